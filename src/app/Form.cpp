@@ -1,0 +1,102 @@
+#include "app/Form.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+namespace rs::app {
+
+Application::Application(platform::WindowSystem& windows, platform::MessageBox& messageBox)
+    : windows_(windows), messageBox_(messageBox) {}
+
+void Application::dispatch(const std::function<void()>& handler) {
+  if (ended_) return;
+  ++depth_;
+  try {
+    handler();
+  } catch (const std::bad_alloc&) {
+    messageBox_.show("Not enough memory to finish this command. Nothing was written.", platform::mb::kStopOk);
+  } catch (const std::exception& e) {
+    messageBox_.show(std::string("Unexpected error: ") + e.what(), platform::mb::kStopOk);
+  } catch (...) {
+    messageBox_.show("Unexpected error.", platform::mb::kStopOk);
+  }
+  --depth_;
+  if (depth_ == 0) {
+    retired_.clear();
+    if (loaded_ == 0) endProgram();
+  }
+}
+
+void Application::endProgram() {
+  if (ended_) return;
+  ended_ = true;
+  windows_.endProgram();
+}
+
+void Application::noteUnloaded(std::unique_ptr<platform::NativeWindow> window) {
+  --loaded_;
+  window->hide();
+  if (depth_ > 0) {
+    retired_.push_back(std::move(window));
+  }
+}
+
+Form::Form(Application& app, const platform::WindowSpec& spec) : app_(app), spec_(spec) {}
+
+Form::~Form() = default;
+
+void Form::Load() {
+  if (window_ || loading_) return;
+  loading_ = true;
+  window_ = app_.windows().create(spec_, *this);
+  app_.noteLoaded();
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{loading_};
+  Form_Load();
+}
+
+void Form::Show() {
+  Load();
+  if (window_) window_->show();
+}
+
+void Form::Hide() {
+  if (window_) window_->hide();
+}
+
+void Form::Unload() {
+  if (!window_) return;
+  app_.noteUnloaded(std::move(window_));
+}
+
+bool Form::Visible() const { return window_ && window_->visible(); }
+
+platform::NativeWindow& Form::Window() {
+  Load();
+  return *window_;
+}
+
+std::string Form::Text(int id) { return Window().text(id); }
+
+void Form::SetText(int id, std::string_view text) { Window().setText(id, text); }
+
+std::string Form::Caption() { return Window().caption(); }
+
+void Form::SetCaption(std::string_view text) { Window().setCaption(text); }
+
+void Form::onCommand(int id) {
+  app_.dispatch([&] {
+    if (window_) OnCommand(id);
+  });
+}
+
+void Form::onClose() {
+  app_.dispatch([&] {
+    if (window_) OnClose();
+  });
+}
+
+}  // namespace rs::app

@@ -1,0 +1,122 @@
+#include "app/Ravelstone.h"
+
+#include "app/RavelstoneLayout.h"
+#include "editor/DirectEdit.h"
+#include "hosts/Discovery.h"
+
+namespace rs::app {
+
+namespace id = ravelstone_ids;
+
+namespace {
+constexpr std::string_view kStartupMessage =
+    "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
+    "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)";
+constexpr std::string_view kStartupFilter = "Host file (hosts)|hosts*|Programs (*.exe)|*.exe|All files (*.*)|*.*";
+constexpr std::string_view kHelpPath = "c:\\program files\\ravelstone\\Ravelstone.hlp";
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+}  // namespace
+
+Ravelstone::Ravelstone(Application& app, platform::Services& services, settings::Registry& registry)
+    : Form(app, RavelstoneLayout()), services_(services), registry_(registry) {}
+
+void Ravelstone::LoadWindowsDirectory() {
+  registry_.WindowsDir = hosts::QueryWindowsDirectory(services_.system);
+  SetText(id::Text1, registry_.WindowsDir);
+}
+
+void Ravelstone::EnsureHostsFile() { hosts::EnsureHostsFileIn(services_.files, Text(id::Text1)); }
+
+void Ravelstone::Form_Load() {
+  CommonDialog1 = {};
+  LoadWindowsDirectory();
+  EnsureHostsFile();
+  HostFile = registry_
+                 .GetSettingString(platform::kHkeyCurrentUser, settings::SettingsKeyPath,
+                                   settings::HostsFileValue)
+                 .value_or("");
+  SetText(id::SiteAddressT, "");
+  SetText(id::IPnumberT, "");
+  if (Trim(HostFile).empty()) {
+    services_.messageBox.show(kStartupMessage, platform::mb::kOkOnly);
+    // No starting folder here: the dialog opens where the system places it.
+    if (!Browse(kStartupFilter, nullptr)) return;
+  }
+  SetText(id::HostsFile, HostFile);
+  const auto version = services_.system.programVersion();
+  SetCaption("Ravelstone Beta V" + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+             std::to_string(version.revision));
+}
+
+bool Ravelstone::Browse(std::string_view filter, const std::string* initDir) {
+  if (initDir) CommonDialog1.InitDir = *initDir;
+  CommonDialog1.Flags = platform::kOfnHideReadOnly;
+  CommonDialog1.CancelError = true;
+  CommonDialog1.Filter = std::string(filter);
+  const auto result = services_.dialogs.ShowOpen(CommonDialog1, Window().handle());
+  if (result == platform::OpenResult::Cancelled && CommonDialog1.CancelError) return false;
+  // A dialog that failed is not told apart from a choice: whatever FileName holds is taken.
+  HostFile = CommonDialog1.FileName;
+  registry_.SaveSettingString(platform::kHkeyCurrentUser, settings::SettingsKeyPath, settings::HostsFileValue,
+                              HostFile);
+  return true;
+}
+
+void Ravelstone::FileNotFound() {
+  services_.messageBox.show(
+      "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.",
+      platform::mb::kOkOnly);
+  Browse("Host file (hosts)|hosts|Programs (*.exe)|*.exe|All files (*.*)|*.*", &registry_.WindowsDir);
+}
+
+void Ravelstone::FindFileOpt_Click() { Browse("Host file (hosts)|hosts*|All files (*.*)|*.*", &registry_.WindowsDir); }
+
+void Ravelstone::Clear_Click() {
+  SetText(id::SiteAddressT, "");
+  SetText(id::IPnumberT, "");
+}
+
+void Ravelstone::exit_Click() { app().endProgram(); }
+
+void Ravelstone::Help_Click() {
+  CommonDialog1.HelpFile = std::string(kHelpPath);
+  CommonDialog1.HelpCommand = platform::kHelpContents;
+  services_.dialogs.ShowHelp(CommonDialog1, Window().handle());
+}
+
+void Ravelstone::OptMenu2_Click() {
+  services_.shell.ShellExecuteA(Window().handle(), nullptr, RAVELSTONE_RELEASE_URL, nullptr, "C:\\",
+                                platform::kSwShowNormal);
+}
+
+void Ravelstone::EditFile_Click() {
+  Unload();
+  directEdit_->Show();
+}
+
+void Ravelstone::OptMenu1_Click() { EditFile_Click(); }
+
+void Ravelstone::OnCommand(int command) {
+  // While the echo probe lets the window handle its events, only Exit may run: nothing may close
+  // the probe's handle or unload the window under it.
+  if (Lookup.probeRunning && command != id::Exit) return;
+  switch (command) {
+    case id::RodeVU: RodeVu_Click(); break;
+    case id::ActionButton: ActionButton_Click(); break;
+    case id::Clear: Clear_Click(); break;
+    case id::Exit: exit_Click(); break;
+    case id::Help: Help_Click(); break;
+    case id::EditFile: EditFile_Click(); break;
+    case id::OptMenu1: OptMenu1_Click(); break;
+    case id::OptMenu2: OptMenu2_Click(); break;
+    case id::FindFileOpt: FindFileOpt_Click(); break;
+    default: break;
+  }
+}
+
+}  // namespace rs::app

@@ -1,0 +1,67 @@
+// The main window: site and IP fields, its commands, and the start-up sequence behind its load.
+#pragma once
+
+#include <string>
+
+#include "app/Form.h"
+#include "lookup/SiteLookup.h"
+#include "platform/Services.h"
+#include "settings/Registry.h"
+
+namespace rs::editor {
+class DirectEdit;
+}
+
+namespace rs::app {
+
+class Ravelstone : public Form {
+ public:
+  Ravelstone(Application& app, platform::Services& services, settings::Registry& registry);
+
+  // The editor is made after the main window; the two reach each other from then on.
+  void SetDirectEdit(editor::DirectEdit& directEdit) { directEdit_ = &directEdit; }
+
+  void Form_Load() override;
+  void RodeVu_Click();
+  void ActionButton_Click();
+  void Clear_Click();
+  void exit_Click();
+  void Help_Click();
+  void EditFile_Click();
+  void OptMenu1_Click();
+  void OptMenu2_Click();
+  void FindFileOpt_Click();
+
+  // Tells the user the hosts file cannot be found, lets them browse for it and stores the choice.
+  void FileNotFound();
+
+  // Full path of the hosts file the main window's own commands use; empty while none is known.
+  std::string HostFile;
+  // The common dialog control: a control, so it starts afresh with each load of the window.
+  platform::CommonDialog CommonDialog1;
+  lookup::SiteLookupState Lookup;
+
+ protected:
+  void OnCommand(int id) override;
+  void OnClose() override { exit_Click(); }
+
+ private:
+  void LoadWindowsDirectory();
+  void EnsureHostsFile();
+  // Shows the open-file dialog with the settings the three browses share; true on a choice.
+  bool Browse(std::string_view filter, const std::string* initDir);
+  // The Winsock and ICMP procedures behind Find IP.
+  bool vbWSAStartup();
+  void vbGetHostName();
+  void vbGetHostByName();
+  bool vbWSACleanup();
+  void vbIcmpCreateFile();
+  void vbIcmpSendEcho();
+  void vbIcmpCloseHandle();
+
+  platform::Services& services_;
+  settings::Registry& registry_;
+  editor::DirectEdit* directEdit_ = nullptr;
+};
+
+}  // namespace rs::app

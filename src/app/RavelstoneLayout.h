@@ -1,0 +1,28 @@
+// Control and menu ids of the main window; the end-to-end tests drive the window by them.
+#pragma once
+
+#include "platform/Window.h"
+
+namespace rs::app {
+
+namespace ravelstone_ids {
+inline constexpr int SiteAddressT = 101;
+inline constexpr int RodeVU = 102;
+inline constexpr int ActionButton = 103;
+inline constexpr int SiteAddressL = 104;
+inline constexpr int IPnumberL = 105;
+inline constexpr int Clear = 106;
+inline constexpr int Exit = 107;
+inline constexpr int Help = 108;
+inline constexpr int EditFile = 109;
+inline constexpr int IPnumberT = 110;
+inline constexpr int HostsFile = 111;
+inline constexpr int Text1 = 112;
+inline constexpr int OptMenu1 = 201;
+inline constexpr int OptMenu2 = 202;
+inline constexpr int FindFileOpt = 203;
+}  // namespace ravelstone_ids
+
+const platform::WindowSpec& RavelstoneLayout();
+
+}  // namespace rs::app

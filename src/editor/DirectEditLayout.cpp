@@ -1,0 +1,28 @@
+#include "editor/DirectEditLayout.h"
+
+#include <array>
+
+namespace rs::editor {
+
+namespace {
+using platform::ControlKind;
+namespace id = direct_edit_ids;
+
+// Listed in tab order, which is also the order the backend creates them in.
+constexpr std::array<platform::ControlSpec, 8> kControls{{
+    {id::Exit, ControlKind::Button, "&Exit", 4800, 2760, 1095, 375, 0},
+    {id::List1, ControlKind::ListBox, "", 120, 720, 4575, 2400, 1},
+    {id::Text1, ControlKind::TextField, "", 960, 210, 3735, 285, 2},
+    {id::Label1, ControlKind::Label, "Edit  Entry", 120, 240, 735, 255, 3},
+    {id::Delete, ControlKind::Button, "&Delete ", 4800, 600, 1095, 375, 4},
+    {id::Enter, ControlKind::Button, "&Enter", 4800, 120, 1095, 375, 5},
+    {id::SaveChange, ControlKind::Button, "&Save to file", 4800, 2280, 1095, 375, 6},
+    {id::Command1, ControlKind::Button, "&Refresh", 4800, 1080, 1095, 375, 7},
+}};
+
+const platform::WindowSpec kSpec{"Direct edit", 6015, 3195, platform::Placement::CentreScreen, kControls, {}, {}};
+}  // namespace
+
+const platform::WindowSpec& DirectEditLayout() { return kSpec; }
+
+}  // namespace rs::editor

@@ -1,0 +1,7 @@
+#include "app/Ravelstone.h"
+
+namespace rs::app {
+
+void Ravelstone::ActionButton_Click() {}
+
+}  // namespace rs::app

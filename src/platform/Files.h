@@ -1,0 +1,72 @@
+// Port for the file system: just the operations the hosts-file handling needs, with status
+// results so each caller can tell a missing file from one it may not write.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rs::platform {
+
+enum class FileError {
+  None,
+  NotFound,          // no such file
+  PathNotFound,      // a folder on the way is missing, or the path is empty
+  AccessDenied,      // read-only, a folder, or no rights
+  SharingViolation,  // another program holds it
+  Other,
+};
+
+// File attribute bits, numbered as the platform numbers them.
+namespace attr {
+inline constexpr std::uint32_t kReadOnly = 0x1;
+inline constexpr std::uint32_t kHidden = 0x2;
+inline constexpr std::uint32_t kSystem = 0x4;
+inline constexpr std::uint32_t kDirectory = 0x10;
+inline constexpr std::uint32_t kArchive = 0x20;
+inline constexpr std::uint32_t kNormal = 0x80;
+}  // namespace attr
+
+// An open file. Destroying it closes it; close() is there for callers that must know it worked.
+class File {
+ public:
+  virtual ~File() = default;
+  // Bytes read, 0 at the end of the file, nothing on a read error.
+  virtual std::optional<std::size_t> read(char* buffer, std::size_t size) = 0;
+  virtual bool write(const char* data, std::size_t size) = 0;
+  // Pushes what was written through to the disk.
+  virtual bool flush() = 0;
+  virtual std::optional<std::uint64_t> size() = 0;
+  // Cuts the file (or extends it) to length and leaves the position there.
+  virtual bool truncate(std::uint64_t length) = 0;
+  virtual bool close() = 0;
+};
+
+struct Opened {
+  std::unique_ptr<File> file;  // null when the open failed
+  FileError error = FileError::None;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual Opened openRead(const std::string& path) = 0;
+  // An existing file (or a new one), for writing at its end.
+  virtual Opened openAppend(const std::string& path) = 0;
+  // A new file; fails when the name is taken. Temporary files are made with it.
+  virtual Opened createNew(const std::string& path) = 0;
+  // Creates the file, or empties it when it exists.
+  virtual Opened createTruncate(const std::string& path) = 0;
+  // Fails when `to` exists.
+  virtual FileError rename(const std::string& from, const std::string& to) = 0;
+  // Moves `from` over the existing `to` in one step, written through to the disk.
+  virtual FileError replace(const std::string& from, const std::string& to) = 0;
+  virtual FileError remove(const std::string& path) = 0;
+  // The attribute bits; nothing when the path names nothing.
+  virtual std::optional<std::uint32_t> attributes(const std::string& path) = 0;
+  virtual FileError setAttributes(const std::string& path, std::uint32_t attributes) = 0;
+};
+
+}  // namespace rs::platform

@@ -1,0 +1,25 @@
+// Every port the program's logic uses, handed to it once at start.
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Net.h"
+#include "platform/Registry.h"
+#include "platform/System.h"
+#include "platform/Window.h"
+
+namespace rs::platform {
+
+struct Services {
+  WindowSystem& windows;
+  MessageBox& messageBox;
+  CommonDialogs& dialogs;
+  RegistryApi& registry;
+  FileSystem& files;
+  SystemInfo& system;
+  Shell& shell;
+  Winsock& winsock;
+  Icmp& icmp;
+};
+
+}  // namespace rs::platform

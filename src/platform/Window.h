@@ -1,0 +1,110 @@
+// Ports for windows and controls. Layouts are data; the backend turns them into real windows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs::platform {
+
+enum class ControlKind { Label, TextField, HiddenTextField, Button, ListBox };
+
+// System colours the layouts name; the backend maps them to the platform's own.
+enum class SysColour { Default, InfoBackground, InactiveCaption, WindowBackground };
+
+// One control of a window. Positions and sizes are twips (1440 to the inch).
+struct ControlSpec {
+  int id;
+  ControlKind kind;
+  std::string_view caption;
+  int left, top, width, height;
+  int tabIndex;
+  SysColour background = SysColour::Default;
+};
+
+// A line drawn on the client area, from (x1, y1) to (x2, y2) in twips.
+struct LineSpec {
+  int x1, y1, x2, y2;
+  SysColour colour;
+};
+
+struct MenuItemSpec {
+  int id;
+  std::string_view caption;
+};
+
+struct MenuSpec {
+  std::string_view caption;
+  std::span<const MenuItemSpec> items;
+};
+
+enum class Placement { CentreScreen, CentreOwner };
+
+struct WindowSpec {
+  std::string_view caption;
+  int clientWidth, clientHeight;  // twips
+  Placement placement;
+  std::span<const ControlSpec> controls;
+  std::span<const LineSpec> lines;
+  std::span<const MenuSpec> menus;
+};
+
+// What a window reports back to its owner. Buttons, menu entries and a list box's selection
+// change all arrive as commands carrying the control's (or entry's) id.
+class WindowEvents {
+ public:
+  virtual void onCommand(int id) = 0;
+  virtual void onClose() = 0;  // the title bar's close box or Alt+F4
+
+ protected:
+  ~WindowEvents() = default;
+};
+
+// One real window with its controls. Created hidden; destroying the object destroys the window.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  virtual void show() = 0;
+  virtual void hide() = 0;
+  virtual bool visible() const = 0;
+  virtual void setCaption(std::string_view text) = 0;
+  virtual std::string caption() const = 0;
+
+  // Text fields, labels and buttons. Texts are in the ANSI code page.
+  virtual std::string text(int id) const = 0;
+  virtual void setText(int id, std::string_view text) = 0;
+
+  // Single-selection, unsorted list box.
+  virtual void listClear(int id) = 0;
+  virtual void listAppend(int id, std::string_view item) = 0;
+  // Replaces the whole list at once; the fast way to show a big file.
+  virtual void listAssign(int id, const std::vector<std::string>& items) = 0;
+  virtual std::size_t listCount(int id) const = 0;
+  virtual std::string listItem(int id, std::size_t index) const = 0;
+  virtual void listReplace(int id, std::size_t index, std::string_view item) = 0;
+  virtual void listRemove(int id, std::size_t index) = 0;
+  virtual bool listIsSelected(int id, std::size_t index) const = 0;
+  // The selected item, if any: the same answer as asking each item in turn, only quicker.
+  virtual std::optional<std::size_t> listSelection(int id) const = 0;
+
+  // Opaque handle that the shell and help ports accept as owner.
+  virtual std::uintptr_t handle() const = 0;
+};
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+  virtual std::unique_ptr<NativeWindow> create(const WindowSpec& spec, WindowEvents& events) = 0;
+  // Handles queued input and repaint messages, then returns.
+  virtual void processPendingEvents() = 0;
+  // Ends the program at once. The real backend does not return; a fake records it.
+  virtual void endProgram() = 0;
+};
+
+}  // namespace rs::platform

@@ -1,0 +1,49 @@
+#include "settings/Registry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace rs::settings {
+
+std::string StripAtNull(std::string_view text) {
+  const auto nul = text.find('\0');
+  return std::string(nul == std::string_view::npos ? text : text.substr(0, nul));
+}
+
+std::optional<std::string> Registry::GetSettingString(platform::RegKey root, std::string_view keyPath,
+                                                      std::string_view valueName) {
+  platform::RegKey key = 0;
+  api_.RegOpenKeyA(root, keyPath, key);  // a missing key leaves the handle null and the query fails
+  auto result = RegQueryStringValue(key, valueName);
+  api_.RegCloseKey(key);
+  return result;
+}
+
+std::optional<std::string> Registry::RegQueryStringValue(platform::RegKey key, std::string_view valueName) {
+  std::uint32_t type = 0;
+  std::uint32_t size = 0;
+  if (api_.RegQueryValueExA(key, valueName, &type, nullptr, &size) != platform::kErrorSuccess ||
+      type != platform::kRegSz) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> buffer(size, ' ');
+  std::uint32_t ignoredType = 0;
+  if (api_.RegQueryValueExA(key, valueName, &ignoredType, buffer.data(), &size) != platform::kErrorSuccess) {
+    return std::nullopt;  // e.g. the value grew between the two queries
+  }
+  // Only the bytes delivered count, so a value that shrank between the queries leaves no padding.
+  if (size < buffer.size()) buffer.resize(size);
+  return StripAtNull(std::string_view(reinterpret_cast<const char*>(buffer.data()), buffer.size()));
+}
+
+void Registry::SaveSettingString(platform::RegKey root, std::string_view keyPath, std::string_view valueName,
+                                 std::string_view text) {
+  platform::RegKey key = 0;
+  api_.RegCreateKeyA(root, keyPath, key);
+  std::string data(text);  // std::string keeps a NUL after its last character
+  api_.RegSetValueExA(key, valueName, platform::kRegSz, reinterpret_cast<const std::uint8_t*>(data.c_str()),
+                      static_cast<std::uint32_t>(data.size() + 1));
+  api_.RegCloseKey(key);
+}
+
+}  // namespace rs::settings
