@@ -1,0 +1,412 @@
+#include "support/Files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/win32/Files.h"
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace rs::test {
+
+using platform::FileError;
+using platform::Opened;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifndef _WIN32
+std::string Native(const std::string& path) {
+  std::string out = path;
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
+
+FileError FromErrno(int err, const std::string& path) {
+  switch (err) {
+    case ENOENT: {
+      const fs::path parent = fs::path(Native(path)).parent_path();
+      std::error_code ec;
+      return parent.empty() || fs::is_directory(parent, ec) ? FileError::NotFound : FileError::PathNotFound;
+    }
+    case ENOTDIR: return FileError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case EEXIST: return FileError::AccessDenied;
+    default: return FileError::Other;
+  }
+}
+
+class PosixFile final : public platform::File {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override { close(); }
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return std::nullopt;
+    }
+  }
+  bool write(const char* data, std::size_t size) override {
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, data, size);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool flush() override { return ::fsync(fd_) == 0; }
+  std::optional<std::uint64_t> size() override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+  bool truncate(std::uint64_t length) override {
+    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0 &&
+           ::lseek(fd_, static_cast<off_t>(length), SEEK_SET) >= 0;
+  }
+  bool close() override {
+    if (fd_ < 0) return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0;
+  }
+
+ private:
+  int fd_;
+};
+#endif
+
+}  // namespace
+
+RealFiles::RealFiles() {
+#ifdef _WIN32
+  inner_ = std::make_unique<platform::win32::Win32FileSystem>();
+#endif
+}
+
+RealFiles::~RealFiles() = default;
+
+void RealFiles::lock(const std::string& path) {
+#ifdef _WIN32
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + path);
+  holders_.emplace_back(h, [](void* p) { CloseHandle(p); });
+#endif
+  locked_.insert(path);
+}
+
+void RealFiles::unlock(const std::string& path) {
+  locked_.erase(path);
+#ifdef _WIN32
+  holders_.clear();
+#endif
+}
+
+#ifdef _WIN32
+Opened RealFiles::openRead(const std::string& path) { return inner_->openRead(path); }
+Opened RealFiles::openAppend(const std::string& path) { return inner_->openAppend(path); }
+Opened RealFiles::createNew(const std::string& path) { return inner_->createNew(path); }
+Opened RealFiles::createTruncate(const std::string& path) { return inner_->createTruncate(path); }
+FileError RealFiles::rename(const std::string& from, const std::string& to) { return inner_->rename(from, to); }
+FileError RealFiles::replace(const std::string& from, const std::string& to) { return inner_->replace(from, to); }
+FileError RealFiles::remove(const std::string& path) { return inner_->remove(path); }
+std::optional<std::uint32_t> RealFiles::attributes(const std::string& path) { return inner_->attributes(path); }
+FileError RealFiles::setAttributes(const std::string& path, std::uint32_t a) { return inner_->setAttributes(path, a); }
+#else
+
+namespace {
+bool IsReadOnly(const std::string& native) {
+  struct stat st {};
+  return ::stat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+Opened OpenWith(const std::string& path, int flags, bool writing) {
+  if (path.empty()) return {nullptr, FileError::PathNotFound};
+  const std::string native = Native(path);
+  struct stat st {};
+  const bool exists = ::stat(native.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return {nullptr, FileError::AccessDenied};
+  // Root may write anything; the program's users may not write a read-only file.
+  if (exists && writing && (flags & O_EXCL) == 0 && IsReadOnly(native)) return {nullptr, FileError::AccessDenied};
+  const int fd = ::open(native.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return {nullptr, FromErrno(errno, path)};
+  if (flags & O_APPEND) ::lseek(fd, 0, SEEK_END);
+  return {std::make_unique<PosixFile>(fd), FileError::None};
+}
+}  // namespace
+
+Opened RealFiles::openRead(const std::string& path) {
+  if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
+  return OpenWith(path, O_RDONLY, false);
+}
+Opened RealFiles::openAppend(const std::string& path) {
+  if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
+  return OpenWith(path, O_WRONLY | O_CREAT | O_APPEND, true);
+}
+Opened RealFiles::createNew(const std::string& path) {
+  if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
+  return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, true);
+}
+Opened RealFiles::createTruncate(const std::string& path) {
+  if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
+  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, true);
+}
+
+FileError RealFiles::rename(const std::string& from, const std::string& to) {
+  if (locked_.contains(from) || locked_.contains(to)) return FileError::SharingViolation;
+  if (from.empty() || to.empty()) return FileError::PathNotFound;
+  std::error_code ec;
+  if (fs::exists(Native(to), ec)) return FileError::AccessDenied;
+  if (::rename(Native(from).c_str(), Native(to).c_str()) != 0) return FromErrno(errno, from);
+  if (auto mark = marks_.extract(from)) marks_[to] = mark.mapped();
+  return FileError::None;
+}
+
+FileError RealFiles::replace(const std::string& from, const std::string& to) {
+  if (locked_.contains(from) || locked_.contains(to)) return FileError::SharingViolation;
+  if (from.empty() || to.empty()) return FileError::PathNotFound;
+  const std::string target = Native(to);
+  std::error_code ec;
+  if (fs::is_directory(target, ec) || IsReadOnly(target)) return FileError::AccessDenied;
+  if (::rename(Native(from).c_str(), target.c_str()) != 0) return FromErrno(errno, from);
+  // The new name must survive a crash too.
+  const int dir = ::open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  marks_.erase(to);
+  if (auto mark = marks_.extract(from)) marks_[to] = mark.mapped();
+  return FileError::None;
+}
+
+FileError RealFiles::remove(const std::string& path) {
+  if (locked_.contains(path)) return FileError::SharingViolation;
+  if (path.empty()) return FileError::PathNotFound;
+  if (IsReadOnly(Native(path))) return FileError::AccessDenied;
+  if (::unlink(Native(path).c_str()) != 0) return FromErrno(errno, path);
+  marks_.erase(path);
+  return FileError::None;
+}
+
+std::optional<std::uint32_t> RealFiles::attributes(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  struct stat st {};
+  if (::stat(Native(path).c_str(), &st) != 0) return std::nullopt;
+  std::uint32_t a = 0;
+  if (S_ISDIR(st.st_mode)) a |= platform::attr::kDirectory;
+  if (!S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) a |= platform::attr::kReadOnly;
+  if (auto it = marks_.find(path); it != marks_.end()) a |= it->second;
+  if (a == 0) a = platform::attr::kArchive;
+  return a;
+}
+
+FileError RealFiles::setAttributes(const std::string& path, std::uint32_t a) {
+  const std::string native = Native(path);
+  struct stat st {};
+  if (path.empty() || ::stat(native.c_str(), &st) != 0) return FileError::NotFound;
+  const mode_t mode = (a & platform::attr::kReadOnly) ? (st.st_mode & ~mode_t{0222}) : (st.st_mode | 0200);
+  if (::chmod(native.c_str(), mode) != 0) return FromErrno(errno, path);
+  const std::uint32_t marks = a & (platform::attr::kHidden | platform::attr::kSystem);
+  if (marks) marks_[path] = marks;
+  else marks_.erase(path);
+  return FileError::None;
+}
+#endif
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  const fs::path base = fs::temp_directory_path();
+  for (;;) {
+    std::ostringstream name;
+    name << "ravelstone-test-" << std::hex << rd() << "-" << counter++;
+    fs::path p = base / name.str();
+    std::error_code ec;
+    if (fs::create_directory(p, ec)) {
+      path_ = p.string();
+      break;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Read-only files would stop the removal on Windows.
+  for (auto& entry : fs::recursive_directory_iterator(path_, ec))
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+#ifdef _WIN32
+  for (auto& entry : fs::recursive_directory_iterator(path_, ec))
+    SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
+  fs::remove_all(path_, ec);
+}
+
+std::string TempDir::file(const std::string& name) const {
+#ifdef _WIN32
+  return path_ + "\\" + name;
+#else
+  return path_ + "/" + name;
+#endif
+}
+
+std::vector<std::string> TempDir::list() const {
+  std::vector<std::string> names;
+  for (auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+void MakeDir(const std::string& path) { fs::create_directories(path); }
+
+// ---- fault injection ----
+
+namespace {
+class FaultyFile final : public platform::File {
+ public:
+  FaultyFile(std::unique_ptr<platform::File> inner, FaultyFiles& owner) : inner_(std::move(inner)), owner_(owner) {}
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+    if (owner_.shouldFail(FaultyFiles::Op::Read)) return std::nullopt;
+    return inner_->read(buffer, size);
+  }
+  bool write(const char* data, std::size_t size) override {
+    if (owner_.shouldFail(FaultyFiles::Op::Write)) {
+      // A failed write may still have put part of its bytes on disk.
+      if (size > 1) inner_->write(data, size / 2);
+      return false;
+    }
+    return inner_->write(data, size);
+  }
+  bool flush() override { return !owner_.shouldFail(FaultyFiles::Op::Flush) && inner_->flush(); }
+  std::optional<std::uint64_t> size() override {
+    if (owner_.shouldFail(FaultyFiles::Op::Size)) return std::nullopt;
+    return inner_->size();
+  }
+  bool truncate(std::uint64_t length) override {
+    return !owner_.shouldFail(FaultyFiles::Op::Truncate) && inner_->truncate(length);
+  }
+  bool close() override {
+    const bool fail = owner_.shouldFail(FaultyFiles::Op::Close);
+    const bool ok = inner_->close();
+    return ok && !fail;
+  }
+
+ private:
+  std::unique_ptr<platform::File> inner_;
+  FaultyFiles& owner_;
+};
+}  // namespace
+
+bool FaultyFiles::shouldFail(Op op) {
+  const int index = static_cast<int>(log.size());
+  log.push_back(op);
+  return index == failAt || (failEvery && *failEvery == op);
+}
+
+Opened FaultyFiles::wrap(Opened opened) {
+  if (opened.file) opened.file = std::make_unique<FaultyFile>(std::move(opened.file), *this);
+  return opened;
+}
+
+Opened FaultyFiles::openRead(const std::string& path) {
+  if (shouldFail(Op::OpenRead)) return {nullptr, FileError::Other};
+  return wrap(inner_.openRead(path));
+}
+Opened FaultyFiles::openAppend(const std::string& path) {
+  if (shouldFail(Op::OpenAppend)) return {nullptr, FileError::Other};
+  return wrap(inner_.openAppend(path));
+}
+Opened FaultyFiles::createNew(const std::string& path) {
+  if (shouldFail(Op::CreateNew)) return {nullptr, FileError::Other};
+  return wrap(inner_.createNew(path));
+}
+Opened FaultyFiles::createTruncate(const std::string& path) {
+  if (shouldFail(Op::CreateTruncate)) return {nullptr, FileError::Other};
+  return wrap(inner_.createTruncate(path));
+}
+FileError FaultyFiles::rename(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::Rename)) return FileError::Other;
+  return inner_.rename(from, to);
+}
+FileError FaultyFiles::replace(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::Replace)) return FileError::Other;
+  return inner_.replace(from, to);
+}
+FileError FaultyFiles::remove(const std::string& path) {
+  if (shouldFail(Op::Remove)) return FileError::Other;
+  return inner_.remove(path);
+}
+std::optional<std::uint32_t> FaultyFiles::attributes(const std::string& path) {
+  if (shouldFail(Op::Attributes)) return std::nullopt;
+  return inner_.attributes(path);
+}
+FileError FaultyFiles::setAttributes(const std::string& path, std::uint32_t attributes) {
+  if (shouldFail(Op::SetAttributes)) return FileError::Other;
+  return inner_.setAttributes(path, attributes);
+}
+
+const char* ToString(FaultyFiles::Op op) {
+  using Op = FaultyFiles::Op;
+  switch (op) {
+    case Op::OpenRead: return "openRead";
+    case Op::OpenAppend: return "openAppend";
+    case Op::CreateNew: return "createNew";
+    case Op::CreateTruncate: return "createTruncate";
+    case Op::Read: return "read";
+    case Op::Write: return "write";
+    case Op::Flush: return "flush";
+    case Op::Size: return "size";
+    case Op::Truncate: return "truncate";
+    case Op::Close: return "close";
+    case Op::Rename: return "rename";
+    case Op::Replace: return "replace";
+    case Op::Remove: return "remove";
+    case Op::Attributes: return "attributes";
+    case Op::SetAttributes: return "setAttributes";
+  }
+  return "?";
+}
+
+}  // namespace rs::test

@@ -1,0 +1,98 @@
+// Real files in a fresh temporary folder, and a file system that fails any chosen step.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace rs::test {
+
+// The file system of the machine the tests run on. Natively it also keeps the hidden and
+// system marks the platform has no place for, honours the read-only mark even for root, and
+// can hold a file "open in another program".
+class RealFiles final : public platform::FileSystem {
+ public:
+  RealFiles();
+  ~RealFiles() override;
+  platform::Opened openRead(const std::string& path) override;
+  platform::Opened openAppend(const std::string& path) override;
+  platform::Opened createNew(const std::string& path) override;
+  platform::Opened createTruncate(const std::string& path) override;
+  platform::FileError rename(const std::string& from, const std::string& to) override;
+  platform::FileError replace(const std::string& from, const std::string& to) override;
+  platform::FileError remove(const std::string& path) override;
+  std::optional<std::uint32_t> attributes(const std::string& path) override;
+  platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
+
+  // Until unlock, every open, rename, replace and removal of `path` fails with a sharing violation.
+  void lock(const std::string& path);
+  void unlock(const std::string& path);
+
+ private:
+  std::unique_ptr<platform::FileSystem> inner_;  // the real backend on Windows
+  std::map<std::string, std::uint32_t> marks_;   // hidden and system marks, natively
+  std::set<std::string> locked_;
+  std::vector<std::shared_ptr<void>> holders_;   // handles held without sharing, on Windows
+};
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The path of `name` inside the folder, in the form the program's paths take.
+  std::string file(const std::string& name) const;
+  // Every name in the folder, sorted.
+  std::vector<std::string> list() const;
+
+ private:
+  std::string path_;
+};
+
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+bool Exists(const std::string& path);
+void MakeDir(const std::string& path);
+
+// Wraps another file system and fails one chosen step; records every step it passes on.
+class FaultyFiles final : public platform::FileSystem {
+ public:
+  enum class Op {
+    OpenRead, OpenAppend, CreateNew, CreateTruncate, Read, Write, Flush, Size, Truncate, Close,
+    Rename, Replace, Remove, Attributes, SetAttributes,
+  };
+  explicit FaultyFiles(platform::FileSystem& inner) : inner_(inner) {}
+
+  platform::Opened openRead(const std::string& path) override;
+  platform::Opened openAppend(const std::string& path) override;
+  platform::Opened createNew(const std::string& path) override;
+  platform::Opened createTruncate(const std::string& path) override;
+  platform::FileError rename(const std::string& from, const std::string& to) override;
+  platform::FileError replace(const std::string& from, const std::string& to) override;
+  platform::FileError remove(const std::string& path) override;
+  std::optional<std::uint32_t> attributes(const std::string& path) override;
+  platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
+
+  // Fails the step with this index (0-based, counted over every step); -1 fails nothing.
+  int failAt = -1;
+  // Fails every occurrence of this step instead, when set.
+  std::optional<Op> failEvery;
+  std::vector<Op> log;
+
+  bool shouldFail(Op op);  // records the step and tells whether it is the one to fail
+ private:
+  platform::Opened wrap(platform::Opened opened);
+  platform::FileSystem& inner_;
+};
+
+const char* ToString(FaultyFiles::Op op);
+
+}  // namespace rs::test

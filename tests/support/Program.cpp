@@ -1,0 +1,26 @@
+#include "support/Program.h"
+
+namespace rs::test {
+
+Program::Program(platform::FileSystem* files)
+    : windowsDir(dir.file("WINDOWS")),
+      services{windows, messageBox, dialogs, registry, files ? *files : realFiles, system, shell, winsock, icmp},
+      application(windows, messageBox),
+      settings(registry),
+      main(application, services, settings),
+      directEdit(application, services, main) {
+  MakeDir(windowsDir);
+  system.windowsDir = windowsDir;
+  main.SetDirectEdit(directEdit);
+}
+
+void Program::Start() {
+  application.dispatch([&] { main.Show(); });
+}
+
+std::string Program::StoredText() const {
+  const auto* v = Stored();
+  return v ? std::string(v->bytes.begin(), v->bytes.end()) : std::string("<absent>");
+}
+
+}  // namespace rs::test

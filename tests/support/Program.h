@@ -1,0 +1,56 @@
+// The whole program wired to scripted fakes, ready for a test to start it and work it.
+#pragma once
+
+#include <memory>
+
+#include "app/Form.h"
+#include "app/Ravelstone.h"
+#include "app/RavelstoneLayout.h"
+#include "editor/DirectEdit.h"
+#include "editor/DirectEditLayout.h"
+#include "platform/Services.h"
+#include "settings/Registry.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeNet.h"
+#include "support/FakeRegistry.h"
+#include "support/FakeSystem.h"
+#include "support/FakeWindows.h"
+#include "support/Files.h"
+
+namespace rs::test {
+
+struct Program {
+  // `files` defaults to the real file system; a test may put a FaultyFiles in front of it.
+  explicit Program(platform::FileSystem* files = nullptr);
+
+  // Loads and shows the main window, as the program's start does.
+  void Start();
+  // The live windows; the test fails when the window is not loaded.
+  FakeWindow& MainWindow() { return windows.get(app::RavelstoneLayout()); }
+  FakeWindow& EditorWindow() { return windows.get(editor::DirectEditLayout()); }
+  bool MainLoaded() { return windows.find(app::RavelstoneLayout()) != nullptr; }
+  bool EditorLoaded() { return windows.find(editor::DirectEditLayout()) != nullptr; }
+  // Remembers `path` as the hosts file, as an earlier run would have.
+  void Remember(const std::string& path) { registry.setString(settings::SettingsKeyPath, "HostsFile", path); }
+  const FakeRegistry::Value* Stored() const { return registry.get(settings::SettingsKeyPath, "HostsFile"); }
+  std::string StoredText() const;
+
+  TempDir dir;                 // holds a Windows directory and the test's hosts files
+  std::string windowsDir;      // dir/WINDOWS, made at construction
+  FakeWindowSystem windows;
+  ScriptedMessageBox messageBox;
+  FakeCommonDialogs dialogs;
+  FakeRegistry registry;
+  RealFiles realFiles;
+  FakeSystemInfo system;
+  FakeShell shell;
+  FakeWinsock winsock;
+  FakeIcmp icmp;
+  platform::Services services;
+  app::Application application;
+  settings::Registry settings;
+  app::Ravelstone main;
+  editor::DirectEdit directEdit;
+};
+
+}  // namespace rs::test
