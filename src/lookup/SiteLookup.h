@@ -1,7 +1,9 @@
-// State of the site lookup that the main window keeps between Find IP commands.
+// State of the site lookup that the main window keeps between Find IP commands, and the records
+// the echo probe hands to the platform byte for byte.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,12 +11,37 @@
 
 namespace rs::lookup {
 
+// The request options of every echo request: the platform's 8-byte option record, then an
+// options-data text that nothing fills and the platform does not read.
+struct IpOptionsRecord {
+  platform::IpOptionInformation info;
+  std::array<char, 128> OptionsDataText{};
+};
+static_assert(sizeof(IpOptionsRecord) == 136);
+
+// The reply buffer of every echo request: the platform's reply header, then a record shaped like
+// IpOptionsRecord. The platform writes into it; nothing reads it afterwards.
+struct EchoReplyRecord {
+  std::array<std::uint8_t, 4> Address{};
+  std::uint32_t Status = 0;
+  std::uint32_t RoundTripTime = 0;
+  std::uint16_t DataSize = 0;
+  std::uint16_t Reserved = 0;
+  std::uint32_t Data = 0;  // a 32-bit pointer
+  IpOptionsRecord Options;
+};
+static_assert(sizeof(EchoReplyRecord) == 156);
+static_assert(offsetof(EchoReplyRecord, Options) == 20);
+
 struct SiteLookupState {
   platform::WsaData WsaData;
   std::string HostName;
-  std::uint32_t DestAddress = 0;
+  std::uint32_t DestAddress = 0;  // network byte order, as the host entry holds it
+  std::array<std::uint8_t, 4> AddressChars{};
   platform::IcmpHandle IcmpHandle = 0;
   std::string EchoPayload;
+  IpOptionsRecord IpOptions;
+  EchoReplyRecord EchoReply;
   bool probeRunning = false;
 };
 
