@@ -59,16 +59,25 @@ TEST(Win32Winsock, ARefusedStartStillHandsBackWhatWinsockWroteIntoTheRecord) {
   EXPECT_FALSE(data.szDescription.empty());
 }
 
-TEST(Win32Icmp, FiveEchoesToLoopbackComeBackWithTheirData) {
+// One echo request as Find IP sends it: time-to-live 255, no options, the 156-byte reply buffer.
+class Win32IcmpEcho : public ::testing::Test {
+ protected:
+  Win32IcmpEcho() { options.info.Ttl = 255; }
+  std::uint32_t Send(platform::IcmpHandle handle, std::uint32_t destination) {
+    reply = {};
+    return icmp.IcmpSendEcho(handle, destination, kPayload, 32, &options.info, &reply, sizeof reply, 2700);
+  }
+
   Win32Icmp icmp;
+  lookup::IpOptionsRecord options;
+  lookup::EchoReplyRecord reply;
+};
+
+TEST_F(Win32IcmpEcho, FiveEchoesToLoopbackComeBackWithTheirData) {
   const auto handle = icmp.IcmpCreateFile();
   ASSERT_NE(handle, platform::kInvalidIcmpHandle);
-  lookup::IpOptionsRecord options;
-  options.info.Ttl = 255;
   for (int i = 0; i < 5; ++i) {
-    lookup::EchoReplyRecord reply;
-    ASSERT_EQ(icmp.IcmpSendEcho(handle, kLoopback, kPayload, 32, &options.info, &reply, sizeof reply, 2700), 1u)
-        << "request " << i;
+    ASSERT_EQ(Send(handle, kLoopback), 1u) << "request " << i;
     EXPECT_EQ(reply.Status, 0u);
     EXPECT_EQ(reply.Address, (std::array<std::uint8_t, 4>{127, 0, 0, 1}));
     EXPECT_EQ(reply.DataSize, 32);
@@ -80,28 +89,17 @@ TEST(Win32Icmp, FiveEchoesToLoopbackComeBackWithTheirData) {
   EXPECT_TRUE(icmp.IcmpCloseHandle(handle));
 }
 
-TEST(Win32Icmp, AnInvalidHandleFailsEveryCallWithoutHarm) {
-  Win32Icmp icmp;
-  lookup::IpOptionsRecord options;
-  options.info.Ttl = 255;
-  lookup::EchoReplyRecord reply;
-  EXPECT_EQ(icmp.IcmpSendEcho(platform::kInvalidIcmpHandle, kLoopback, kPayload, 32, &options.info, &reply,
-                              sizeof reply, 2700),
-            0u);
+TEST_F(Win32IcmpEcho, AnInvalidHandleFailsEveryCallWithoutHarm) {
+  EXPECT_EQ(Send(platform::kInvalidIcmpHandle, kLoopback), 0u);
   EXPECT_FALSE(icmp.IcmpCloseHandle(platform::kInvalidIcmpHandle));
 }
 
-TEST(Win32Icmp, AnEchoToAddressZeroReturnsWithinItsTimeOut) {
+TEST_F(Win32IcmpEcho, AnEchoToAddressZeroComesBack) {
   // What Find IP sends after a failed lookup. Whether it is answered is the system's affair;
-  // the call must come back.
-  Win32Icmp icmp;
+  // the call must return within its time-out.
   const auto handle = icmp.IcmpCreateFile();
   ASSERT_NE(handle, platform::kInvalidIcmpHandle);
-  lookup::IpOptionsRecord options;
-  options.info.Ttl = 255;
-  lookup::EchoReplyRecord reply;
-  const auto replies = icmp.IcmpSendEcho(handle, 0, kPayload, 32, &options.info, &reply, sizeof reply, 2700);
-  EXPECT_LE(replies, 1u);
+  EXPECT_LE(Send(handle, 0), 1u);
   EXPECT_TRUE(icmp.IcmpCloseHandle(handle));
 }
 
