@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test; exits non-zero when anything fails.
+#
+#   bash scripts/test.sh              all phases: native, asan, win32, fuzz
+#   bash scripts/test.sh win32 fuzz   only these
+#
+# native: logic and unit tests with gcc; asan: the same under AddressSanitizer and UBSan;
+# win32: ravelstone.exe and the Windows tests (unit, backends, end to end) under Wine, headless,
+# in a prefix inside the build folder; fuzz: each fuzz target for a short run, once fuzz/ exists.
+# Build folders: build/<phase>, or $RAVELSTONE_BUILD/<phase>. Logs: build/logs/.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+all_phases=(native asan win32 fuzz)
+phases=("$@")
+((${#phases[@]})) || phases=("${all_phases[@]}")
+for p in "${phases[@]}"; do
+  [[ " ${all_phases[*]} " == *" $p "* ]] || { echo "test.sh: unknown phase '$p' (${all_phases[*]})" >&2; exit 2; }
+done
+
+# Everything past the install runs in a network namespace of its own that has only loopback, so
+# nothing a build or a test does can reach any address but 127.0.0.0/8.
+if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
+  bash "$root/scripts/install-deps.sh" || { echo "test.sh: installing the dependencies failed" >&2; exit 1; }
+  if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
+  exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 bash "${BASH_SOURCE[0]}" "${phases[@]}"
+fi
+ip link set lo up || { echo "test.sh: cannot bring up loopback in the private namespace" >&2; exit 1; }
+
+# shellcheck source=wine-env.sh
+source "$root/scripts/wine-env.sh"
+build_root="${RAVELSTONE_BUILD:-$root/build}"
+logs="$build_root/logs"
+mkdir -p "$logs"
+jobs="$(nproc)"
+fuzz_seconds="${RAVELSTONE_FUZZ_SECONDS:-20}"
+
+say() { printf '\n== %s\n' "$*"; }
+
+# configure_and_build PRESET: into $build_root/PRESET, output in the logs; its tail on failure.
+configure_and_build() {
+  local preset="$1" dir="$build_root/$1" log="$logs/$1-build.log"
+  say "$preset: configure and build ($dir)"
+  if ! { cmake --preset "$preset" -B "$dir" && cmake --build "$dir" -j "$jobs"; } >"$log" 2>&1; then
+    tail -n 80 "$log"
+    echo "$preset: build failed; whole log in $log"
+    return 1
+  fi
+}
+
+phase_native() {
+  configure_and_build native || return 1
+  ctest --test-dir "$build_root/native" --output-on-failure -j "$jobs"
+}
+
+phase_asan() {
+  configure_and_build asan || return 1
+  ctest --test-dir "$build_root/asan" --output-on-failure -j "$jobs"
+}
+
+# Xvfb on a display number it picks itself, so parallel runs never meet; sets DISPLAY.
+start_xvfb() {
+  local dir="$1" display_file="$1/xvfb.display"
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" </dev/null >"$dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s $display_file ]] && break
+    sleep 0.1
+  done
+  [[ -s $display_file ]] || { echo "win32: Xvfb did not start; see $dir/xvfb.log"; return 1; }
+  export DISPLAY=":$(head -n 1 "$display_file")"
+}
+
+stop_wine_and_xvfb() {
+  [[ -n ${WINEPREFIX:-} ]] && rs_wine_stop
+  [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+}
+
+phase_win32() {
+  local dir="$build_root/win32"
+  configure_and_build win32 || return 1
+  start_xvfb "$dir" || return 1
+  trap stop_wine_and_xvfb EXIT
+  # Server and services first, their output in a file: a service that a test started would
+  # otherwise inherit CTest's capture pipe and hold it open.
+  export RAVELSTONE_WINEPREFIX="$dir/wineprefix"
+  rs_wine_start "$RAVELSTONE_WINEPREFIX" headless
+  say "win32: tests under Wine (display $DISPLAY, prefix $RAVELSTONE_WINEPREFIX)"
+  local status=0
+  ctest --test-dir "$dir" --output-on-failure -j 1 || status=$?
+  stop_wine_and_xvfb
+  trap - EXIT
+  return "$status"
+}
+
+# run_fuzz_targets DIR: every executable named fuzz_* under DIR runs for $fuzz_seconds seconds, all
+# at once, each from a copy of fuzz/corpus/<name>/ when there is one. Fails when any finds a crash.
+run_fuzz_targets() {
+  local dir="$1" t name work status=0
+  local -a targets=() pids=()
+  mapfile -t targets < <(find "$dir" -path '*/CMakeFiles' -prune -o -type f -name 'fuzz_*' -perm -u+x -print | sort)
+  if ((${#targets[@]} == 0)); then
+    echo "fuzz: no fuzz_* targets built yet"
+    return 0
+  fi
+  for t in "${targets[@]}"; do
+    name="$(basename "$t")"
+    work="$dir/corpus/$name"
+    mkdir -p "$work"
+    [[ -d $root/fuzz/corpus/$name ]] && cp -rn "$root/fuzz/corpus/$name/." "$work/"
+    echo "fuzz: $name for ${fuzz_seconds}s"
+    (cd "$dir" && "$t" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix="$dir/$name-" "$work" </dev/null >"$logs/$name.log" 2>&1) &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    if ! wait "${pids[$i]}"; then
+      name="$(basename "${targets[$i]}")"
+      tail -n 40 "$logs/$name.log"
+      echo "fuzz: $name failed; log in $logs/$name.log, input that broke it in $dir/$name-*"
+      status=1
+    fi
+  done
+  return "$status"
+}
+
+phase_fuzz() {
+  if [[ ! -f $root/fuzz/CMakeLists.txt ]]; then
+    say "fuzz: no fuzz/CMakeLists.txt yet; skipped"
+    return 0
+  fi
+  configure_and_build fuzz || return 1
+  say "fuzz: short runs"
+  run_fuzz_targets "$build_root/fuzz"
+}
+
+failed=()
+summary=()
+for p in "${phases[@]}"; do
+  start=$SECONDS
+  if "phase_$p"; then result=passed; else result=FAILED; failed+=("$p"); fi
+  summary+=("$(printf '%-7s %-6s %4ds' "$p" "$result" $((SECONDS - start)))")
+done
+
+say "summary"
+printf '%s\n' "${summary[@]}"
+if ((${#failed[@]})); then
+  echo "test.sh: failed: ${failed[*]}"
+  exit 1
+fi
+echo "test.sh: all passed"
