@@ -1,0 +1,164 @@
+// Drives the real ravelstone.exe from another process, as a person at the screen would.
+//
+// Runs under Wine in the same prefix as the program, so the registry it reads and writes here is
+// the program's own. What works across processes under Wine, and what does not:
+// - WM_GETTEXT, WM_SETTEXT and BM_CLICK cross fine; they go through SendMessageTimeout with
+//   SMTO_ABORTIFHUNG, and a click that opens a modal box is posted, so a busy or hung window can
+//   never hang the driver.
+// - Menus cannot be walked from outside. Menu commands are typed as keys through the X server
+//   (xdotool), which reaches the menu bar exactly as a person's keyboard does.
+// - CreateProcess starts a Unix program given by its Z: path, but hands back no process handle.
+//   So a Unix command runs as a small shell script that leaves its exit status in a file, and the
+//   driver waits for that file.
+// Every wait here is bounded; when one runs out it throws, the test fails, and the Program object
+// going out of scope kills ravelstone.exe, so nothing is left running.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs::e2e {
+
+using Millis = std::chrono::milliseconds;
+// Long enough for a first start in a fresh prefix on a loaded machine; short enough to fail fast.
+inline constexpr Millis kWait{10000};
+
+// What a wait that ran out, or a step that could not be done, throws.
+class Failure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Polls until the condition holds; false when the time ran out first.
+bool WaitUntil(const std::function<bool()>& condition, Millis timeout = kWait);
+
+// Wine maps the Unix root to drive Z:.
+std::string WinePath(std::string_view unixPath);
+// The Unix path of a Windows path in this prefix (Wine's own mapping, so C: paths work too).
+std::string UnixPath(std::string_view winePath);
+
+// A folder of the test's own under the Windows temp folder; removed with its files at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  // Writes a file with these bytes and returns its full path.
+  std::string File(std::string_view name, std::string_view bytes = {}) const;
+
+ private:
+  std::string path_;
+};
+
+// The program's one setting, read and written straight in the registry, as bytes and type.
+namespace setting {
+struct Value {
+  DWORD type;
+  std::string bytes;
+};
+inline constexpr const char* kKey = "Software\\Orvik\\Ravelstone\\Settings";
+inline constexpr const char* kName = "HostsFile";
+std::optional<Value> Read();
+bool KeyExists();
+// Stores text the way the program does: REG_SZ with its terminating NUL.
+void Write(std::string_view text);
+// Removes the key, so the program finds neither key nor value.
+void Remove();
+}  // namespace setting
+
+// Texts and clicks on any window, across processes.
+std::string Text(HWND window);  // throws when the window does not answer
+std::optional<std::string> TryText(HWND window);
+void SetText(HWND window, std::string_view text);
+// Returns when the click has been handled; for clicks that do not open a modal box.
+void Click(HWND button);
+// Queues the click and returns at once; for clicks that open a modal box.
+void PostClick(HWND button);
+// The direct child with this control id; throws when there is none.
+HWND Item(HWND parent, int id);
+// The first window below parent, at any depth, with this id and class.
+HWND Descendant(HWND parent, int id, std::string_view className);
+std::string ClassName(HWND window);
+
+// The contents of a message box.
+struct MessageBoxView {
+  std::string title;
+  std::string text;
+  std::vector<int> buttons;  // ids of its visible buttons: 1 OK, 2 Cancel, 6 Yes, 7 No
+};
+MessageBoxView ReadMessageBox(HWND box);
+// Presses the button with this id (1 OK, 6 Yes, 7 No).
+void Answer(HWND box, int buttonId);
+
+// The common open-file dialog, as a person sees and uses it.
+class OpenDialog {
+ public:
+  explicit OpenDialog(HWND dialog) : dialog_(dialog) {}
+  HWND hwnd() const { return dialog_; }
+  std::string Folder() const;    // the "Look in" folder's name
+  std::string FileType() const;  // the selected "Files of type" entry
+  std::string FileName() const;
+  void SetFileName(std::string_view name) const;
+  void Ok() const;
+  void Cancel() const;
+
+ private:
+  HWND dialog_;
+};
+
+// Runs a Unix command line through /bin/sh; throws when it does not finish within the time.
+struct UnixResult {
+  int status;
+  std::string output;  // stdout and stderr together
+};
+UnixResult RunUnix(std::string_view command, Millis timeout = kWait);
+
+// One run of ravelstone.exe. Killed at the end of the scope unless it has ended by then.
+class Program {
+ public:
+  // Starts the program with its working folder in dir.
+  explicit Program(const std::string& dir);
+  ~Program();
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  DWORD id() const { return info_.dwProcessId; }
+  bool Running() const;
+  // The main window once it is visible.
+  HWND MainWindow(Millis timeout = kWait) const;
+  // A visible dialog-class (#32770) window of the program with this title.
+  HWND Dialog(std::string_view title, Millis timeout = kWait) const;
+  // The visible top-level windows of the program at this moment.
+  std::vector<HWND> VisibleWindows() const;
+  // True when the program ended within the time; its exit code then in *code.
+  bool WaitForExit(Millis timeout = kWait, DWORD* code = nullptr) const;
+  void Kill();
+
+ private:
+  PROCESS_INFORMATION info_{};
+};
+
+// Types keys into a top-level window through the X server, in xdotool's key syntax ("alt+o f").
+void Keys(HWND topLevel, std::string_view keys);
+
+// Saves a picture of the whole screen (PNG, by its Unix path) for a person to look at.
+void Screenshot(const std::string& unixFile);
+
+// The window's pixels as the screen shows them, one COLORREF per pixel, row by row.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<COLORREF> rgb;
+  COLORREF at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+Pixels Capture(HWND window);
+
+}  // namespace rs::e2e
