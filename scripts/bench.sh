@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks. Each prints its figures against a baseline measured in the same
+# run, and exits non-zero when its goal is not met.
+#
+#   bash scripts/bench.sh
+#
+# Everything past the install runs in a network namespace of its own that has only loopback, so a
+# benchmark that touches the network reaches nothing but 127.0.0.0/8.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
+  bash "$root/scripts/install-deps.sh" || { echo "bench.sh: installing the dependencies failed" >&2; exit 1; }
+  if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
+  exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 bash "${BASH_SOURCE[0]}" "$@"
+fi
+ip link set lo up || { echo "bench.sh: cannot bring up loopback in the private namespace" >&2; exit 1; }
+
+# shellcheck source=wine-env.sh
+source "$root/scripts/wine-env.sh"
+build_root="${RAVELSTONE_BUILD:-$root/build}"
+status=0
+say() { printf '\n== %s\n' "$*"; }
+
+# Native: every bench/*_bench.cpp program.
+say "native benchmarks"
+if cmake --preset native -B "$build_root/native" >/dev/null && cmake --build "$build_root/native" >/dev/null; then
+  for b in "$build_root"/native/bench/*_bench; do
+    [[ -x $b ]] || continue
+    say "$(basename "$b")"
+    "$b" || status=1
+  done
+else
+  echo "bench.sh: native build failed"
+  status=1
+fi
+
+# Under Wine, on a display of its own: the real program's Find IP on localhost against five plain
+# echo round trips to 127.0.0.1.
+say "findip_bench"
+win32="$build_root/win32"
+if cmake --preset win32 -B "$win32" >/dev/null && cmake --build "$win32" --target findip_bench >/dev/null; then
+  export RAVELSTONE_WINEPREFIX="$win32/wineprefix"
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    "$root/scripts/wine-run.sh" "$win32/tests/win32/e2e/findip_bench.exe" 20 || status=1
+  rs_wine_vars "$RAVELSTONE_WINEPREFIX"
+  rs_wine_stop
+else
+  echo "bench.sh: win32 build failed"
+  status=1
+fi
+
+exit "$status"
