@@ -1,0 +1,135 @@
+// The editor's load then save gives back the file's bytes (a last line without its end gets the
+// file's line end), keeps its hidden and system marks and leaves no temporary file. Then the same
+// with one change and one failing file step: the file holds either its old bytes or exactly the
+// new ones, the result says which, and still no temporary file stays.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "HostsModel.h"
+#include "MemoryFiles.h"
+#include "editor/HostsLines.h"
+#include "support/Files.h"
+
+namespace rs::fuzz {
+namespace {
+
+using editor::LoadResult;
+using editor::SaveResult;
+namespace attr = platform::attr;
+
+const std::string kHosts = "C:\\WINDOWS\\system32\\drivers\\etc\\hosts";
+
+// What saving `lines` must write: each text with its own end, the file's end where it had none.
+std::string Render(const std::vector<ModelLine>& lines, std::string_view fileEnd) {
+  std::string out;
+  for (const auto& line : lines) {
+    out += line.text;
+    out += line.end == End::None ? fileEnd : EndText(line.end);
+  }
+  return out;
+}
+
+std::uint32_t Marks(Choices& choices) {
+  const std::uint32_t pick[] = {attr::kArchive, attr::kHidden, attr::kSystem, attr::kHidden | attr::kSystem};
+  return pick[choices.between(0, 3)];
+}
+
+void CheckOnlyHosts(const MemoryFiles& files) {
+  const auto names = files.names();
+  RS_FUZZ_CHECK(names.size() == 1 && names[0] == kHosts);
+}
+
+void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, Choices& choices) {
+  MemoryFiles files;
+  files.readLimit = choices.next() % 4 == 0 ? choices.between(1, 7) : static_cast<std::size_t>(-1);
+  files.put(kHosts, std::string(data));
+  const std::uint32_t marks = Marks(choices);
+  files.setAttributes(kHosts, marks);
+
+  editor::HostsLines lines;
+  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  RS_FUZZ_CHECK(lines.Size() == model.size());
+  for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Items()[i] == model[i].text);
+
+  RS_FUZZ_CHECK(lines.Save(files, kHosts) == SaveResult::Saved);
+  RS_FUZZ_CHECK(files.get(kHosts)->bytes == Render(model, ModelEntryLineEnd(model)));
+  RS_FUZZ_CHECK(files.get(kHosts)->attributes == marks);
+  CheckOnlyHosts(files);
+}
+
+// One change the user might make, applied to both the editor's lines and the model.
+void Edit(editor::HostsLines& lines, std::vector<ModelLine>& model, Choices& choices) {
+  if (model.empty()) return;
+  const std::size_t at = choices.between(0, model.size() - 1);
+  if (choices.next() % 2) {
+    lines.Remove(at);
+    model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+  } else {
+    std::string typed = "10.0.0.1 changed.example";
+    lines.Replace(at, typed);
+    model[at].text = typed;
+  }
+}
+
+void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original, Choices& choices) {
+  const std::string fileEnd(ModelEntryLineEnd(original));
+  const bool duringLoad = choices.next() % 4 == 0;
+  const std::uint32_t marks = Marks(choices);
+  const Choices editChoices = choices;  // both passes make the same change
+
+  // Once without a fault, to learn the steps; then with the chosen step failing.
+  std::size_t loadSteps = 0, allSteps = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    MemoryFiles memory;
+    memory.put(kHosts, std::string(data));
+    memory.setAttributes(kHosts, marks);
+    test::FaultyFiles files(memory);
+    if (pass == 1) {
+      files.failAt = static_cast<int>(duringLoad ? choices.between(0, loadSteps - 1)
+                                                 : choices.between(loadSteps, allSteps - 1));
+    }
+    auto model = original;
+    Choices edits = editChoices;
+    editor::HostsLines lines;
+    const auto loaded = lines.Load(files, kHosts);
+    loadSteps = files.log.size();
+    if (loaded != LoadResult::Read) {
+      RS_FUZZ_CHECK(pass == 1 && duringLoad);
+      RS_FUZZ_CHECK(lines.Size() == 0);
+      // Saving lines that were never read must not put them in the file's place.
+      RS_FUZZ_CHECK(lines.Save(files, kHosts) != SaveResult::Saved);
+      RS_FUZZ_CHECK(memory.get(kHosts)->bytes == data);
+      CheckOnlyHosts(memory);
+      return;
+    }
+    Edit(lines, model, edits);
+    const auto saved = lines.Save(files, kHosts);
+    allSteps = files.log.size();
+    const std::string& now = memory.get(kHosts)->bytes;
+    if (saved == SaveResult::Saved) {
+      RS_FUZZ_CHECK(now == Render(model, fileEnd));
+      RS_FUZZ_CHECK(memory.get(kHosts)->attributes == marks);
+    } else {
+      RS_FUZZ_CHECK(pass == 1);
+      RS_FUZZ_CHECK(saved == SaveResult::Failed || saved == SaveResult::CannotWrite);
+      RS_FUZZ_CHECK(now == data);
+    }
+    CheckOnlyHosts(memory);
+    if (pass == 0 && allSteps == loadSteps) return;
+  }
+}
+
+}  // namespace
+}  // namespace rs::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string_view data(reinterpret_cast<const char*>(bytes), size);
+  rs::fuzz::Choices choices(data);
+  const auto model = rs::fuzz::ModelLines(data);
+  rs::fuzz::CheckRoundTrip(data, model, choices);
+  rs::fuzz::CheckOneFault(data, model, choices);
+  return 0;
+}

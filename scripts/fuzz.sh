@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each of them, all at once, for a while.
+#
+#   bash scripts/fuzz.sh            each target for 600 s
+#   bash scripts/fuzz.sh 3600       each target for an hour
+#   bash scripts/fuzz.sh 60 fuzz_add_scan
+#
+# Each target starts from fuzz/corpus/<target>/ and keeps what it learns in
+# <build>/fuzz/corpus/<target>/, so a second run goes on where the first stopped. An input that
+# breaks a target is saved as <build>/fuzz/<target>-crash-*; run the target on that file alone to
+# see it again. Build folder: build/fuzz, or $RAVELSTONE_BUILD/fuzz. Logs: <build>/logs/.
+set -uo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+seconds="${1:-600}"
+shift $(($# > 0 ? 1 : 0))
+[[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz.sh: the duration is a number of seconds, not '$seconds'" >&2; exit 2; }
+
+bash "$root/scripts/install-deps.sh" || { echo "fuzz.sh: installing the dependencies failed" >&2; exit 1; }
+
+build_root="${RAVELSTONE_BUILD:-$root/build}"
+dir="$build_root/fuzz"
+logs="$build_root/logs"
+mkdir -p "$logs"
+echo "fuzz.sh: building the fuzz targets in $dir" >&2
+if ! { cmake --preset fuzz -B "$dir" && cmake --build "$dir" -j "$(nproc)"; } >"$logs/fuzz-build.log" 2>&1; then
+  tail -n 60 "$logs/fuzz-build.log"
+  echo "fuzz.sh: build failed; whole log in $logs/fuzz-build.log" >&2
+  exit 1
+fi
+
+targets=()
+if (($# > 0)); then
+  for name in "$@"; do targets+=("$dir/fuzz/$name"); done
+else
+  mapfile -t targets < <(find "$dir/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
+fi
+((${#targets[@]})) || { echo "fuzz.sh: no fuzz targets found in $dir/fuzz" >&2; exit 1; }
+
+pids=()
+for t in "${targets[@]}"; do
+  [[ -x $t ]] || { echo "fuzz.sh: no target $t" >&2; exit 2; }
+  name="$(basename "$t")"
+  work="$dir/corpus/$name"
+  mkdir -p "$work"
+  [[ -d $root/fuzz/corpus/$name ]] && cp -rn "$root/fuzz/corpus/$name/." "$work/"
+  echo "fuzz.sh: $name for ${seconds}s (log $logs/$name.log)" >&2
+  # One job a target; a crash stops that target and leaves its input behind.
+  (cd "$dir" && "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$dir/$name-" "$work" </dev/null >"$logs/$name.log" 2>&1) &
+  pids+=($!)
+done
+
+status=0
+for i in "${!targets[@]}"; do
+  name="$(basename "${targets[$i]}")"
+  if wait "${pids[$i]}"; then
+    runs="$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 executions in \2 s/p' "$logs/$name.log" | tail -n 1)"
+    corpus="$(find "$dir/corpus/$name" -type f | wc -l)"
+    printf '%-24s passed  %s, corpus %s inputs\n' "$name" "${runs:-?}" "$corpus"
+  else
+    tail -n 40 "$logs/$name.log"
+    printf '%-24s FAILED  log %s, input in %s\n' "$name" "$logs/$name.log" "$dir/$name-*"
+    status=1
+  fi
+done
+exit "$status"
