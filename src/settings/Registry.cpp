@@ -1,5 +1,6 @@
 #include "settings/Registry.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +27,9 @@ std::optional<std::string> Registry::RegQueryStringValue(platform::RegKey key, s
       type != platform::kRegSz) {
     return std::nullopt;
   }
-  std::vector<std::uint8_t> buffer(size, ' ');
+  // Never a null buffer, not even for an empty value: a null one would turn the read into a second
+  // size query, which succeeds even when the value has grown in between.
+  std::vector<std::uint8_t> buffer(std::max<std::uint32_t>(size, 1), ' ');
   std::uint32_t ignoredType = 0;
   if (api_.RegQueryValueExA(key, valueName, &ignoredType, buffer.data(), &size) != platform::kErrorSuccess) {
     return std::nullopt;  // e.g. the value grew between the two queries
