@@ -351,19 +351,19 @@ Opened FaultyFiles::wrap(Opened opened) {
 }
 
 Opened FaultyFiles::openRead(const std::string& path) {
-  if (shouldFail(Op::OpenRead)) return {nullptr, FileError::Other};
+  if (shouldFail(Op::OpenRead)) return {nullptr, openError};
   return wrap(inner_.openRead(path));
 }
 Opened FaultyFiles::openAppend(const std::string& path) {
-  if (shouldFail(Op::OpenAppend)) return {nullptr, FileError::Other};
+  if (shouldFail(Op::OpenAppend)) return {nullptr, openError};
   return wrap(inner_.openAppend(path));
 }
 Opened FaultyFiles::createNew(const std::string& path) {
-  if (shouldFail(Op::CreateNew)) return {nullptr, FileError::Other};
+  if (shouldFail(Op::CreateNew)) return {nullptr, openError};
   return wrap(inner_.createNew(path));
 }
 Opened FaultyFiles::createTruncate(const std::string& path) {
-  if (shouldFail(Op::CreateTruncate)) return {nullptr, FileError::Other};
+  if (shouldFail(Op::CreateTruncate)) return {nullptr, openError};
   return wrap(inner_.createTruncate(path));
 }
 FileError FaultyFiles::rename(const std::string& from, const std::string& to) {

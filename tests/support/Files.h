@@ -85,6 +85,8 @@ class FaultyFiles final : public platform::FileSystem {
   int failAt = -1;
   // Fails every occurrence of this step instead, when set.
   std::optional<Op> failEvery;
+  // What a failed open reports.
+  platform::FileError openError = platform::FileError::Other;
   std::vector<Op> log;
 
   bool shouldFail(Op op);  // records the step and tells whether it is the one to fail

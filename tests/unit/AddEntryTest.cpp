@@ -1,0 +1,385 @@
+// Add, as transcripts: type the two fields, press Add, answer the boxes, check the file's bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "support/Program.h"
+
+namespace rs {
+namespace {
+
+namespace id = app::ravelstone_ids;
+namespace mb = platform::mb;
+using platform::FileError;
+using Op = test::FaultyFiles::Op;
+
+constexpr const char* kFieldsEmpty =
+    "You must enter a site address and ip number before you can add to the hosts file";
+constexpr const char* kEntryExists =
+    "Site has already been entered before if you wish to change the entry click on Yes, "
+    "if you do not wish to continue press No.";
+constexpr const char* kNotFoundText =
+    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows "
+    "directory.";
+constexpr const char* kCannotWrite =
+    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
+constexpr const char* kReadFailed =
+    "The hosts file could not be read to its end, so the entry was not added.";
+
+// A started program whose remembered hosts file holds `bytes`; `files` may put faults in between.
+struct Session {
+  explicit Session(const std::string& bytes, platform::FileSystem* files = nullptr)
+      : p(std::make_unique<test::Program>(files)), hosts(p->dir.file("hosts")) {
+    test::WriteBytes(hosts, bytes);
+    p->Remember(hosts);
+    p->Start();
+  }
+  test::FakeWindow& Main() { return p->MainWindow(); }
+  void Type(const std::string& site, const std::string& ip) {
+    Main().type(id::SiteAddressT, site);
+    Main().type(id::IPnumberT, ip);
+  }
+  void Add() { Main().click(id::ActionButton); }
+  void ExpectAdded() { p->messageBox.expect("Site added successfully", mb::kOkOnly, "Site added"); }
+  void ExpectFieldsKept(const std::string& site, const std::string& ip) {
+    EXPECT_EQ(Main().text(id::SiteAddressT), site);
+    EXPECT_EQ(Main().text(id::IPnumberT), ip);
+  }
+  void ExpectFieldsEmpty() { ExpectFieldsKept("", ""); }
+  std::string Bytes() const { return test::ReadBytes(hosts); }
+
+  std::unique_ptr<test::Program> p;
+  std::string hosts;
+};
+
+TEST(AddEntry, AnEmptyOrSpaceOnlyFieldStopsBeforeTheFileIsTouched) {
+  const struct {
+    const char* site;
+    const char* ip;
+  } cases[] = {{"", "10.0.0.1"}, {"server1", ""}, {"   ", "10.0.0.1"}, {"server1", " "}, {"", ""}};
+  for (const auto& c : cases) {
+    Session s("");
+    // A missing file: any attempt to open it would show FileNotFound's box, which is not expected.
+    s.p->main.HostFile = s.p->dir.file("missing");
+    s.Type(c.site, c.ip);
+    s.p->messageBox.expect(kFieldsEmpty, mb::kStopOk, "Ravelstone");
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    s.ExpectFieldsKept(c.site, c.ip);
+    EXPECT_FALSE(test::Exists(s.p->dir.file("missing")));
+  }
+}
+
+TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields) {
+  const std::string long26 = "abcdefghijklmnopqrstuvwxyz";
+  const struct {
+    const char* name;
+    std::string file, ip, appended;
+  } cases[] = {
+      {"empty file", "", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"CR LF", "127.0.0.1 localhost\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"LF", "127.0.0.1 localhost\n::1 localhost\n", "10.0.0.1", "10.0.0.1 server1\n"},
+      {"CR", "127.0.0.1 localhost\r::1 localhost\r", "10.0.0.1", "10.0.0.1 server1\r"},
+      {"mixed", "127.0.0.1 localhost\r\n::1 localhost\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"one unterminated line", "127.0.0.1 localhost", "10.0.0.1", "\r\n10.0.0.1 server1\r\n"},
+      {"unterminated CR LF", "a b\r\nc d", "10.0.0.1", "\r\n10.0.0.1 server1\r\n"},
+      {"unterminated LF", "a b\nc d", "10.0.0.1", "\n10.0.0.1 server1\n"},
+      {"unterminated CR", "a b\rc d", "10.0.0.1", "\r10.0.0.1 server1\r"},
+      {"blank last line", "a b\r\n\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      // Lines that look alike but are no duplicate of 10.0.0.1.
+      {"longer number", "10.0.0.10 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"tab instead of space", "10.0.0.1\tserver1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"no space", "10.0.0.1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"only trailing spaces", "10.0.0.1   \r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"comment", "# 10.0.0.1 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"same site, other number", "10.0.0.2 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"case differs", "abc x\r\n", "ABC", "ABC server1\r\n"},
+      {"number longer than the field buffer", long26 + " x\r\n", long26, long26 + " server1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(c.file);
+    s.Type("  server1  ", " " + c.ip + " ");
+    s.ExpectAdded();
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), c.file + c.appended);
+    s.ExpectFieldsEmpty();
+  }
+}
+
+TEST(AddEntry, ALineStartingWithTheNumberAsksAndNoChangesNothing) {
+  const std::string long26 = "abcdefghijklmnopqrstuvwxyz";
+  const struct {
+    const char* name;
+    std::string file, ip;
+  } cases[] = {
+      {"CR LF", "127.0.0.1 localhost\r\n10.0.0.1 other\r\n", "10.0.0.1"},
+      {"LF, after the first line", "127.0.0.1 localhost\n::1 x\n10.0.0.1 other\n", "10.0.0.1"},
+      {"CR", "127.0.0.1 localhost\r10.0.0.1 other\r", "10.0.0.1"},
+      {"mixed, unterminated", "a b\r\nc d\ne f\r10.0.0.1 other", "10.0.0.1"},
+      {"leading spaces", "   10.0.0.1 other\r\n", "10.0.0.1"},
+      {"spaces before the name", "10.0.0.1      other\r\n", "10.0.0.1"},
+      {"first 25 characters of a longer field", long26 + " x\r\n", long26.substr(0, 25)},
+      {"same case", "ABC x\r\n", "ABC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(c.file);
+    s.Type("server1", c.ip);
+    s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), c.file);
+    s.ExpectFieldsKept("server1", c.ip);
+    EXPECT_TRUE(s.Main().visible());
+    EXPECT_FALSE(s.p->EditorLoaded());
+  }
+}
+
+TEST(AddEntry, YesShowsTheEditorAndOnlyHidesTheMainWindowWhichComesBackWithItsFields) {
+  const std::string file = "127.0.0.1 localhost\n10.0.0.1 server1\n";
+  Session s(file);
+  s.Type(" other ", "10.0.0.1");
+  s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kYes);
+  s.Add();
+  EXPECT_TRUE(s.p->messageBox.done());
+  EXPECT_EQ(s.Bytes(), file);
+  ASSERT_TRUE(s.p->EditorLoaded());
+  EXPECT_TRUE(s.p->EditorWindow().visible());
+  EXPECT_EQ(s.p->directEdit.FilePath, s.hosts);
+  ASSERT_TRUE(s.p->MainLoaded());
+  EXPECT_FALSE(s.Main().visible());
+
+  s.p->EditorWindow().click(editor::direct_edit_ids::Exit);
+  EXPECT_TRUE(s.Main().visible());
+  s.ExpectFieldsKept(" other ", "10.0.0.1");
+  EXPECT_EQ(s.Bytes(), file);
+}
+
+TEST(AddEntry, WithNoPathKnownCallsFileNotFoundThenASecondAddAdds) {
+  test::Program p;
+  p.messageBox.expect(
+      "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
+      "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)",
+      mb::kOkOnly, "Ravelstone");
+  p.dialogs.cancel();
+  p.Start();
+  ASSERT_EQ(p.main.HostFile, "");
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "127.0.0.1 localhost\r\n");
+  auto& w = p.MainWindow();
+  w.type(id::SiteAddressT, "server1");
+  w.type(id::IPnumberT, "10.0.0.1");
+
+  p.messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+  p.dialogs.choose(hosts);
+  w.click(id::ActionButton);
+  EXPECT_TRUE(p.messageBox.done());
+  EXPECT_EQ(test::ReadBytes(hosts), "127.0.0.1 localhost\r\n");
+  EXPECT_EQ(w.text(id::SiteAddressT), "server1");
+
+  p.messageBox.expect("Site added successfully", mb::kOkOnly, "Site added");
+  w.click(id::ActionButton);
+  EXPECT_TRUE(p.messageBox.done());
+  EXPECT_EQ(test::ReadBytes(hosts), "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n");
+  EXPECT_EQ(w.text(id::SiteAddressT), "");
+  EXPECT_EQ(w.text(id::IPnumberT), "");
+}
+
+TEST(AddEntry, AFileThatCannotBeReadCallsFileNotFound) {
+  for (const bool directory : {false, true}) {
+    Session s("");
+    s.p->main.HostFile = directory ? s.p->dir.path() : s.p->dir.file("missing");
+    s.Type("server1", "10.0.0.1");
+    s.p->messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+    s.p->dialogs.cancel();
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    s.ExpectFieldsKept("server1", "10.0.0.1");
+  }
+}
+
+TEST(AddEntry, AReadOnlyFileGetsTheCannotWriteMessageAndKeepsItsBytes) {
+  const std::string file = "127.0.0.1 localhost\r\n";
+  Session s(file);
+  ASSERT_EQ(s.p->realFiles.setAttributes(s.hosts, platform::attr::kReadOnly), FileError::None);
+  s.Type("server1", "10.0.0.1");
+  s.p->messageBox.expect(kCannotWrite, mb::kStopOk, "Ravelstone");
+  s.Add();
+  EXPECT_TRUE(s.p->messageBox.done());
+  EXPECT_EQ(s.Bytes(), file);
+  s.ExpectFieldsKept("server1", "10.0.0.1");
+
+  // A duplicate still gets its question; neither answer needs to write.
+  s.Type("server1", "127.0.0.1");
+  s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+  s.Add();
+  EXPECT_TRUE(s.p->messageBox.done());
+  EXPECT_EQ(s.Bytes(), file);
+}
+
+TEST(AddEntry, AFailedOpenForAppendingIsToldApartByItsCause) {
+  const struct {
+    FileError error;
+    bool missing;  // FileNotFound's message and browse, rather than the cannot-write message
+  } cases[] = {
+      {FileError::AccessDenied, false}, {FileError::SharingViolation, false}, {FileError::Other, false},
+      {FileError::NotFound, true},      {FileError::PathNotFound, true},
+  };
+  const std::string file = "127.0.0.1 localhost\r\n";
+  for (const auto& c : cases) {
+    for (const bool duplicate : {false, true}) {
+      test::RealFiles real;
+      test::FaultyFiles faulty(real);
+      faulty.failEvery = Op::OpenAppend;
+      faulty.openError = c.error;
+      Session s(file, &faulty);
+      s.Type("server1", duplicate ? "127.0.0.1" : "10.0.0.1");
+      if (duplicate) {
+        s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+      } else if (c.missing) {
+        s.p->messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+        s.p->dialogs.cancel();
+      } else {
+        s.p->messageBox.expect(kCannotWrite, mb::kStopOk, "Ravelstone");
+      }
+      s.Add();
+      EXPECT_TRUE(s.p->messageBox.done()) << static_cast<int>(c.error) << " duplicate " << duplicate;
+      EXPECT_EQ(s.Bytes(), file);
+      s.ExpectFieldsKept("server1", duplicate ? "127.0.0.1" : "10.0.0.1");
+    }
+  }
+}
+
+// Counts the files the handler opened and closed in the steps logged from `from` on.
+void ExpectEveryOpenClosed(const test::FaultyFiles& faulty, std::size_t from, int failAt) {
+  int opened = 0, closed = 0;
+  for (std::size_t i = from; i < faulty.log.size(); ++i) {
+    const Op op = faulty.log[i];
+    const bool failed = static_cast<int>(i) == failAt;
+    if ((op == Op::OpenRead || op == Op::OpenAppend) && !failed) ++opened;
+    if (op == Op::Close) ++closed;
+  }
+  EXPECT_EQ(opened, closed);
+}
+
+// The file steps of an Add of 10.0.0.1 server1 to `file` that works.
+std::vector<Op> StepsOfAnAdd(const std::string& file) {
+  test::RealFiles real;
+  test::FaultyFiles faulty(real);
+  Session s(file, &faulty);
+  const auto from = faulty.log.size();
+  s.Type("server1", "10.0.0.1");
+  s.ExpectAdded();
+  s.Add();
+  EXPECT_EQ(s.Bytes(), file + "10.0.0.1 server1\r\n");
+  return {faulty.log.begin() + static_cast<std::ptrdiff_t>(from), faulty.log.end()};
+}
+
+TEST(AddEntry, EachFailingStepLeavesTheFileWholeAndSaysSo) {
+  const std::string file = "127.0.0.1 localhost\r\n";
+  const std::string added = file + "10.0.0.1 server1\r\n";
+  const auto steps = StepsOfAnAdd(file);
+  for (const Op op : {Op::OpenRead, Op::Read, Op::OpenAppend, Op::Size, Op::Write, Op::Flush, Op::Close})
+    EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
+
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const Op op = steps[k];
+    SCOPED_TRACE(std::string("failing step ") + std::to_string(k) + ": " + test::ToString(op));
+    test::RealFiles real;
+    test::FaultyFiles faulty(real);
+    Session s(file, &faulty);
+    const auto from = faulty.log.size();
+    faulty.failAt = static_cast<int>(from + k);
+    s.Type("server1", "10.0.0.1");
+    bool adds = false;
+    switch (op) {
+      case Op::OpenRead:
+        s.p->messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+        s.p->dialogs.cancel();
+        break;
+      case Op::Read:
+        s.p->messageBox.expect(kReadFailed, mb::kStopOk, "Ravelstone");
+        break;
+      case Op::OpenAppend:
+        s.p->messageBox.expect(kCannotWrite, mb::kStopOk, "Ravelstone");
+        break;
+      case Op::Size:
+      case Op::Write:
+      case Op::Flush:
+        s.p->messageBox.expect(kNotAdded, mb::kStopOk, "Ravelstone");
+        break;
+      default:
+        // A failed close comes after the line is on the disk.
+        adds = true;
+        s.ExpectAdded();
+        break;
+    }
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), adds ? added : file);
+    if (adds) {
+      s.ExpectFieldsEmpty();
+    } else {
+      s.ExpectFieldsKept("server1", "10.0.0.1");
+    }
+    ExpectEveryOpenClosed(faulty, from, faulty.failAt);
+  }
+}
+
+TEST(AddEntry, AFailedWriteThatCannotBeCutBackStillSaysTheEntryWasNotAdded) {
+  const std::string file = "a b\r\n";
+  const auto steps = StepsOfAnAdd(file);
+  const auto write = std::find(steps.begin(), steps.end(), Op::Write) - steps.begin();
+  test::RealFiles real;
+  test::FaultyFiles faulty(real);
+  Session s(file, &faulty);
+  faulty.failAt = static_cast<int>(faulty.log.size() + static_cast<std::size_t>(write));
+  faulty.failEvery = Op::Truncate;
+  s.Type("server1", "10.0.0.1");
+  s.p->messageBox.expect(kNotAdded, mb::kStopOk, "Ravelstone");
+  s.Add();
+  EXPECT_TRUE(s.p->messageBox.done());
+  // The half that the failed write left is beyond repair here; the user is not told it was added.
+  EXPECT_EQ(s.Bytes(), file + std::string("10.0.0.1 server1\r\n").substr(0, 9));
+  s.ExpectFieldsKept("server1", "10.0.0.1");
+}
+
+TEST(AddEntry, TheScanStopsAtTheFirstMatch) {
+  std::string filler;
+  while (filler.size() < 3 * 64 * 1024) filler += "192.168.10.20 filler.example\r\n";
+  const struct {
+    const char* name;
+    std::string file;
+    bool onlyFirstBlock;
+  } cases[] = {
+      {"match first", "10.0.0.1 first\r\n" + filler, true},
+      {"match last", filler + "10.0.0.1 last\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RealFiles real;
+    test::FaultyFiles faulty(real);
+    Session s(c.file, &faulty);
+    const auto from = faulty.log.size();
+    s.Type("server1", "10.0.0.1");
+    s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    const auto reads =
+        std::count(faulty.log.begin() + static_cast<std::ptrdiff_t>(from), faulty.log.end(), Op::Read);
+    if (c.onlyFirstBlock) {
+      EXPECT_EQ(reads, 1);
+    } else {
+      EXPECT_GT(reads, 3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rs

@@ -1,0 +1,189 @@
+// The line splitting and first-field rule Add's duplicate check rests on, against a slow model
+// that follows the rule step by step.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "hosts/LineReader.h"
+
+namespace rs {
+namespace {
+
+using hosts::FirstField;
+
+// The rule as written: trim, first space counted from 1, that many characters into a 25-wide
+// buffer (padded or cut), trimmed.
+std::string ModelTrim(std::string s) {
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string ModelField(const std::string& line) {
+  std::string t = ModelTrim(line);
+  const auto at = t.find(' ');
+  const std::size_t position = at == std::string::npos ? 0 : at + 1;
+  std::string buffer = t.substr(0, position);
+  buffer.resize(25, ' ');
+  return ModelTrim(buffer);
+}
+
+struct ModelScan {
+  std::vector<std::string> fields;
+  hosts::LineEnds ends;
+};
+
+ModelScan Model(const std::string& text) {
+  ModelScan out;
+  std::string line;
+  bool open = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      line += c;
+      open = true;
+      continue;
+    }
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      ++out.ends.crlf;
+      ++i;
+    } else if (c == '\r') {
+      ++out.ends.cr;
+    } else {
+      ++out.ends.lf;
+    }
+    out.fields.push_back(ModelField(line));
+    line.clear();
+    open = false;
+  }
+  if (open) out.fields.push_back(ModelField(line));
+  return out;
+}
+
+ModelScan Split(const std::string& text, std::size_t chunk) {
+  ModelScan out;
+  hosts::LineFieldSplitter splitter;
+  const auto keep = [&](std::string_view f) {
+    out.fields.emplace_back(f);
+    return true;
+  };
+  for (std::size_t i = 0; i < text.size(); i += chunk)
+    splitter.Feed(std::string_view(text).substr(i, chunk), keep);
+  splitter.Finish(keep);
+  out.ends = splitter.Ends();
+  EXPECT_EQ(splitter.Bytes(), text.size());
+  if (!text.empty()) {
+    EXPECT_EQ(splitter.LastByte(), text.back());
+  }
+  return out;
+}
+
+TEST(FirstField, TakesTheTrimmedLineUpToItsFirstSpaceAtMost25Characters) {
+  const std::string long26 = "abcdefghijklmnopqrstuvwxyz";
+  const struct {
+    std::string line, field;
+  } cases[] = {
+      {"10.0.0.1 server1", "10.0.0.1"},
+      {"   10.0.0.1 server1", "10.0.0.1"},  // leading spaces trimmed first
+      {"10.0.0.1    server1   ", "10.0.0.1"},
+      {"10.0.0.1\tserver1", ""},  // a tab is no separator, and no space follows
+      {"10.0.0.1\tserver1 alias", "10.0.0.1\tserver1"},
+      {"\t10.0.0.1 server1", "\t10.0.0.1"},  // tabs are not trimmed
+      {"10.0.0.1", ""},
+      {"10.0.0.1   ", ""},  // trailing spaces go before the space is sought
+      {"# 10.0.0.1 server1", "#"},
+      {"", ""},
+      {"     ", ""},
+      {long26 + " x", long26.substr(0, 25)},  // cut to the buffer's width
+      {long26.substr(0, 25) + " x", long26.substr(0, 25)},
+      {"a b", "a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FirstField(c.line), c.field) << "line \"" << c.line << "\"";
+    EXPECT_EQ(ModelField(c.line), c.field) << "model, line \"" << c.line << "\"";
+  }
+}
+
+TEST(LineFieldSplitter, AgreesWithTheModelForEveryChunkSize) {
+  const std::string texts[] = {
+      "",
+      "\r\n",
+      "a b\r\nc d\r\n",
+      "a b\nc d\n",
+      "a b\rc d\r",
+      "a b\r\n\nc d\r\re f",  // mixed, blank lines, unterminated last line
+      "\n\r",                 // LF then CR: two line ends
+      "x y\r",                // CR as the very last byte
+      "   " + std::string(70, ' ') + "10.0.0.1 name\r\n",
+      std::string(40, 'z') + " tail\n" + "q " + std::string(30, ' ') + "\r\n" + "q  r",
+      "# 10.0.0.1 a\r\n10.0.0.1\tb\r\n 10.0.0.1 c",
+  };
+  for (const auto& text : texts) {
+    const auto expected = Model(text);
+    for (std::size_t chunk = 1; chunk <= text.size() + 1; ++chunk) {
+      const auto got = Split(text, chunk);
+      EXPECT_EQ(got.fields, expected.fields) << "chunk " << chunk << " of " << testing::PrintToString(text);
+      EXPECT_EQ(got.ends.crlf, expected.ends.crlf) << testing::PrintToString(text);
+      EXPECT_EQ(got.ends.lf, expected.ends.lf) << testing::PrintToString(text);
+      EXPECT_EQ(got.ends.cr, expected.ends.cr) << testing::PrintToString(text);
+    }
+  }
+}
+
+TEST(LineFieldSplitter, AgreesWithTheModelOnRandomText) {
+  std::mt19937 rng(7);
+  const char alphabet[] = {'a', '1', '.', ' ', ' ', '\t', '\r', '\n', '#'};
+  for (int round = 0; round < 300; ++round) {
+    std::string text(rng() % 120, ' ');
+    for (auto& c : text) c = alphabet[rng() % sizeof alphabet];
+    const auto expected = Model(text);
+    const auto got = Split(text, 1 + rng() % 20);
+    ASSERT_EQ(got.fields, expected.fields) << testing::PrintToString(text);
+    ASSERT_EQ(got.ends.crlf + got.ends.lf + got.ends.cr,
+              expected.ends.crlf + expected.ends.lf + expected.ends.cr);
+  }
+}
+
+TEST(LineFieldSplitter, StopsAtOnceWhenTheCallerHasSeenEnough) {
+  hosts::LineFieldSplitter splitter;
+  std::vector<std::string> seen;
+  const bool more = splitter.Feed("a b\r\nc d\r\ne f\r\n", [&](std::string_view f) {
+    seen.emplace_back(f);
+    return f != "c";
+  });
+  EXPECT_FALSE(more);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(FindLineEnd, FindsTheFirstCrOrLfAtAnyOffset) {
+  for (std::size_t length = 0; length < 70; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const char end : {'\r', '\n'}) {
+        std::string text(length, 'x');
+        if (at < length) text[at] = end;
+        if (at + 3 < length) text[at + 3] = end == '\r' ? '\n' : '\r';
+        const char* found = hosts::FindLineEnd(text.data(), text.data() + text.size());
+        ASSERT_EQ(static_cast<std::size_t>(found - text.data()), at) << "length " << length;
+      }
+    }
+  }
+}
+
+TEST(EntryLineEnd, FollowsTheFileWhenItsLinesAllEndAlike) {
+  const struct {
+    hosts::LineEnds ends;
+    std::string_view lineEnd;
+  } cases[] = {
+      {{0, 0, 0}, "\r\n"},  // empty, or one line without an end
+      {{3, 0, 0}, "\r\n"}, {{0, 3, 0}, "\n"},
+      {{0, 0, 3}, "\r"},   {{1, 5, 0}, "\r\n"},  // mixed files get the platform's own
+      {{0, 5, 1}, "\r\n"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hosts::EntryLineEnd(c.ends), c.lineEnd) << c.ends.crlf << "/" << c.ends.lf << "/" << c.ends.cr;
+}
+
+}  // namespace
+}  // namespace rs
