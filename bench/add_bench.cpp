@@ -1,0 +1,125 @@
+// Add's duplicate scan over block-list sized hosts files with no matching line, against reading
+// the same file and counting its line ends with memchr. Prints scan time / baseline time.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hosts/LineReader.h"
+#include "support/Files.h"
+
+namespace {
+
+using namespace rs;
+
+// Same length as every line's first field, so each line is compared byte by byte.
+constexpr const char* kAbsentNumber = "0.0.0.1";
+
+std::string HostsFile(long lines, bool lf) {
+  static test::TempDir dir;
+  static std::map<std::pair<long, bool>, std::string> made;
+  auto& path = made[{lines, lf}];
+  if (path.empty()) {
+    path = dir.file("hosts-" + std::to_string(lines) + (lf ? "-lf" : "-crlf"));
+    const char* const end = lf ? "\n" : "\r\n";
+    std::string text = std::string("# block list") + end + "127.0.0.1 localhost" + end;
+    char line[64];
+    for (long i = 0; i < lines; ++i) {
+      std::snprintf(line, sizeof line, "0.0.0.0 ads%07ld.tracker.example%s", i, end);
+      text += line;
+    }
+    test::WriteBytes(path, text);
+  }
+  return path;
+}
+
+void Scan(benchmark::State& state) {
+  test::RealFiles files;
+  const auto path = HostsFile(state.range(0), state.range(1) != 0);
+  for (auto _ : state) {
+    auto opened = files.openRead(path);
+    const auto result = hosts::ScanForFirstField(*opened.file, kAbsentNumber);
+    if (result.found || result.readFailed) state.SkipWithError("the scan did not reach the end");
+    benchmark::DoNotOptimize(result.bytes);
+  }
+}
+
+void MemchrLines(benchmark::State& state) {
+  test::RealFiles files;
+  const auto path = HostsFile(state.range(0), state.range(1) != 0);
+  const auto buffer = std::make_unique<char[]>(hosts::kScanBufferSize);
+  for (auto _ : state) {
+    auto opened = files.openRead(path);
+    std::size_t count = 0;
+    while (const auto got = opened.file->read(buffer.get(), hosts::kScanBufferSize)) {
+      if (*got == 0) break;
+      const char* p = buffer.get();
+      const char* const end = p + *got;
+      while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
+        ++count;
+        ++p;
+      }
+    }
+    benchmark::DoNotOptimize(count);
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (const long lines : {10'000L, 100'000L, 1'000'000L}) b->Args({lines, 0});
+  b->Args({1'000'000L, 1});
+  // Other work on the machine slows some runs and not others: the ratio compares the fastest of
+  // several runs, taken in random order (see main).
+  b->ArgNames({"lines", "lf"})->Unit(benchmark::kMillisecond)->Repetitions(7)->DisplayAggregatesOnly(true);
+  b->ComputeStatistics("min",
+                       [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+BENCHMARK(Scan)->Apply(Sizes);
+BENCHMARK(MemchrLines)->Apply(Sizes);
+
+// Keeps each benchmark's fastest CPU time so the ratios can be printed once all have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred)
+        times[run.run_name.str()] = run.GetAdjustedCPUTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Runs of the scan and of its baseline take turns, so a busy spell hits both alike.
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  // The goal: on a million lines, the scan within twice the plain line count.
+  constexpr double kGoal = 2.0;
+  bool missed = false;
+  for (const auto& [name, scan] : reporter.times) {
+    if (name.rfind("Scan/", 0) != 0) continue;
+    const auto base = reporter.times.find("MemchrLines/" + name.substr(5));
+    if (base == reporter.times.end() || base->second <= 0) continue;
+    long lines = 0;
+    int lf = 0;
+    std::sscanf(name.c_str(), "Scan/lines:%ld/lf:%d", &lines, &lf);
+    std::printf("add scan / memchr line count, %7ld lines, %-5s: %.2fx\n", lines, lf ? "LF" : "CR LF",
+                scan / base->second);
+    if (lines >= 1'000'000 && scan / base->second > kGoal) missed = true;
+  }
+  if (missed) std::printf("add scan: slower than %.1fx the line count on a million lines\n", kGoal);
+  benchmark::Shutdown();
+  return missed ? 1 : 0;
+}
