@@ -25,6 +25,7 @@ if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
   if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
   exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 bash "${BASH_SOURCE[0]}" "${phases[@]}"
 fi
+PATH="$PATH:/usr/sbin:/sbin"
 ip link set lo up || { echo "test.sh: cannot bring up loopback in the private namespace" >&2; exit 1; }
 
 # shellcheck source=wine-env.sh
@@ -78,6 +79,20 @@ stop_wine_and_xvfb() {
   xvfb_pid=""
 }
 
+# The Wine desktop stays open for the whole phase (see DesktopKeeper.cpp); wineserver -k ends it.
+start_desktop_keeper() {
+  local keeper="$1/tests/win32/e2e/desktop_keeper.exe" ready="$1/desktop-keeper.ready"
+  rm -f "$ready"
+  # Z: is the Unix root; no winepath here, as no Wine program may run inside $(...).
+  wine "$keeper" "Z:${ready//\//\\}" </dev/null >>"$WINEPREFIX.log" 2>&1 &
+  for _ in $(seq 300); do
+    [[ -s $ready ]] && return 0
+    sleep 0.1
+  done
+  echo "win32: the Wine desktop did not come up; see $WINEPREFIX.log"
+  return 1
+}
+
 phase_win32() {
   local dir="$build_root/win32"
   configure_and_build win32 || return 1
@@ -86,7 +101,9 @@ phase_win32() {
   # Server and services first, their output in a file: a service that a test started would
   # otherwise inherit CTest's capture pipe and hold it open.
   export RAVELSTONE_WINEPREFIX="$dir/wineprefix"
-  rs_wine_start "$RAVELSTONE_WINEPREFIX" headless
+  rs_wine_start "$RAVELSTONE_WINEPREFIX" headless ||
+    { echo "win32: setting up the Wine prefix failed; see $RAVELSTONE_WINEPREFIX.log"; stop_wine_and_xvfb; return 1; }
+  start_desktop_keeper "$dir" || { stop_wine_and_xvfb; return 1; }
   say "win32: tests under Wine (display $DISPLAY, prefix $RAVELSTONE_WINEPREFIX)"
   local status=0
   ctest --test-dir "$dir" --output-on-failure -j 1 || status=$?

@@ -31,18 +31,24 @@ rs_wine_start() {
   (
     # Two callers at once (a person starting run.sh twice) must not set up one prefix together.
     flock 9
-    rs_wine_logged wineserver -p || true  # status 2 when it already runs
+    local started=1
+    rs_wine_logged wineserver -p || started=0  # fails when the prefix's server already runs
     if [[ ! -f $WINEPREFIX/.ravelstone-ready ]]; then
       echo "wine: setting up the prefix $WINEPREFIX (once; log in $WINEPREFIX.log)" >&2
-      rs_wine_logged wineboot -i
+      rs_wine_logged wineboot -i || exit 1
       # A crash must fail the run, not wait for someone to click the crash dialog away.
-      rs_wine_logged wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+      rs_wine_logged wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || exit 1
       if [[ $mode == headless ]]; then
-        rs_wine_logged wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f
-        rs_wine_logged wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f
+        rs_wine_logged wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f || exit 1
+        rs_wine_logged wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f || exit 1
+        # The setup already opened a desktop of the old kind; start again on the new one.
+        rs_wine_logged wineserver -k
+        rs_wine_logged wineserver -w
+        rs_wine_logged wineserver -p || exit 1
+        rs_wine_logged wineboot || exit 1
       fi
       touch "$WINEPREFIX/.ravelstone-ready"
-    else
+    elif ((started)); then
       rs_wine_logged wineboot || true
     fi
   ) 9>"$WINEPREFIX.lock"
