@@ -57,5 +57,5 @@ rs_wine_start() {
 # rs_wine_stop: ends every Wine process of the prefix and its server.
 rs_wine_stop() {
   rs_wine_logged wineserver -k || true
-  rs_wine_logged wineserver -w || true
+  rs_wine_logged timeout 30 wineserver -w || true
 }
