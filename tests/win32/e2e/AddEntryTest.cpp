@@ -1,0 +1,129 @@
+// Add, worked from outside on the real program: the bytes it appends, the duplicate question and
+// its way into the editor and back, and a hosts file it may not write.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "app/RavelstoneLayout.h"
+#include "editor/DirectEditLayout.h"
+
+namespace rs::e2e {
+namespace {
+
+namespace ids = app::ravelstone_ids;
+namespace editor_ids = editor::direct_edit_ids;
+
+constexpr const char* kEntryExists =
+    "Site has already been entered before if you wish to change the entry click on Yes, "
+    "if you do not wish to continue press No.";
+constexpr const char* kCannotWrite =
+    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class AddEntry : public ::testing::Test {
+ protected:
+  // Starts the program on a hosts file holding `bytes`, then types the two fields.
+  void Start(const std::string& bytes, const std::string& site, const std::string& ip) {
+    hosts = dir.File("hosts", bytes);
+    setting::Write(hosts);
+    program.emplace(dir.path());
+    main = program->MainWindow();
+    SetText(Item(main, ids::SiteAddressT), site);
+    SetText(Item(main, ids::IPnumberT), ip);
+  }
+  // Presses Add and returns the box it opens, checked against what a person should read.
+  HWND AddAndExpect(const std::string& title, const std::string& text, const std::vector<int>& buttons) {
+    PostClick(Item(main, ids::ActionButton));
+    HWND box = program->Dialog(title);
+    const MessageBoxView view = ReadMessageBox(box);
+    EXPECT_EQ(view.text, text);
+    EXPECT_EQ(view.buttons, buttons);
+    return box;
+  }
+  std::string Field(int id) { return Text(Item(main, id)); }
+  HWND EditorWindow() {
+    HWND found = nullptr;
+    WaitUntil([&] {
+      for (HWND w : program->VisibleWindows())
+        if (TryText(w) == "Direct edit") found = w;
+      return found != nullptr;
+    });
+    return found;
+  }
+
+  TempDir dir;
+  std::string hosts;
+  std::optional<Program> program;
+  HWND main = nullptr;
+};
+
+TEST_F(AddEntry, AppendsTheTrimmedLineInTheFilesOwnLineEndAndEmptiesTheFields) {
+  const struct {
+    const char* file;
+    const char* appended;
+  } cases[] = {
+      {"127.0.0.1 localhost\r\n", "10.0.0.1 server1\r\n"},
+      // Wine's own hosts file has LF lines; this one also lacks the end of its last line.
+      {"127.0.0.1 localhost\n::1 localhost", "\n10.0.0.1 server1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Start(c.file, "  server1  ", " 10.0.0.1 ");
+    HWND box = AddAndExpect("Site added", "Site added successfully", {IDOK});
+    // The line is on the disk before the box is answered.
+    EXPECT_EQ(Bytes(hosts), std::string(c.file) + c.appended);
+    Answer(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return Field(ids::SiteAddressT).empty() && Field(ids::IPnumberT).empty(); }))
+        << "fields: \"" << Field(ids::SiteAddressT) << "\", \"" << Field(ids::IPnumberT) << "\"";
+    EXPECT_EQ(Bytes(hosts), std::string(c.file) + c.appended);
+    program.reset();
+  }
+}
+
+TEST_F(AddEntry, ADuplicateAnsweredYesOpensTheEditorAndItsExitBringsBackTheTypedFields) {
+  const std::string file = "127.0.0.1 localhost\n10.0.0.1 server1\n";
+  Start(file, "other.example", "10.0.0.1");
+  Answer(AddAndExpect("Entry Exist", kEntryExists, {IDYES, IDNO}), IDYES);
+
+  HWND editor = EditorWindow();
+  ASSERT_TRUE(editor) << "the editor did not show";
+  EXPECT_FALSE(IsWindowVisible(main)) << "the main window is only hidden";
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
+  DWORD_PTR count = 0;
+  SendMessageTimeoutA(Item(editor, editor_ids::List1), LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
+  EXPECT_EQ(count, 2u) << "the editor lists the hosts file's two lines";
+  EXPECT_EQ(Bytes(hosts), file);
+
+  Click(Item(editor, editor_ids::Exit));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  EXPECT_EQ(Field(ids::SiteAddressT), "other.example");
+  EXPECT_EQ(Field(ids::IPnumberT), "10.0.0.1");
+  EXPECT_EQ(Bytes(hosts), file);
+}
+
+TEST_F(AddEntry, AReadOnlyHostsFileIsReportedAndKeepsItsBytes) {
+  const std::string file = "127.0.0.1 localhost\r\n";
+  Start(file, "server1", "10.0.0.1");
+  ASSERT_TRUE(SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_READONLY));
+  Answer(AddAndExpect("Ravelstone", kCannotWrite, {IDOK}), IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
+  EXPECT_EQ(Bytes(hosts), file);
+  EXPECT_EQ(Field(ids::SiteAddressT), "server1");
+  EXPECT_EQ(Field(ids::IPnumberT), "10.0.0.1");
+  SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+}  // namespace rs::e2e
