@@ -1,0 +1,60 @@
+#include "platform/win32/Dialogs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/win32/Win32.h"
+
+namespace rs::platform::win32 {
+
+namespace {
+// Room for a long path, and for whatever the user types into the name box.
+constexpr std::size_t kFileBufferSize = 32 * 1024;
+}  // namespace
+
+int Win32MessageBox::show(std::string_view text, int code, std::optional<std::string_view> title) {
+  const std::string body(text);
+  const std::string caption(title ? *title : kAppTitle);
+  // No owner, but task-modal: every window of the program is disabled while the box is up, as
+  // with a modal box of the program's own.
+  return ::MessageBoxA(nullptr, body.c_str(), caption.c_str(), static_cast<UINT>(code) | MB_TASKMODAL);
+}
+
+std::string FilterForOpenFileName(std::string_view filter) {
+  std::string out(filter);
+  std::replace(out.begin(), out.end(), '|', '\0');
+  // The string's own terminator supplies the second NUL.
+  out.push_back('\0');
+  return out;
+}
+
+OpenResult Win32CommonDialogs::ShowOpen(CommonDialog& dialog, std::uintptr_t owner) {
+  const std::string filter = FilterForOpenFileName(dialog.Filter);
+  std::vector<char> file(kFileBufferSize, '\0');
+  std::copy_n(dialog.FileName.begin(), std::min(dialog.FileName.size(), file.size() - 1), file.begin());
+
+  OPENFILENAMEA ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.hwndOwner = reinterpret_cast<HWND>(owner);
+  ofn.lpstrFilter = dialog.Filter.empty() ? nullptr : filter.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = file.data();
+  ofn.nMaxFile = static_cast<DWORD>(file.size());
+  ofn.lpstrInitialDir = dialog.InitDir.empty() ? nullptr : dialog.InitDir.c_str();
+  // Explorer style always: the old style's controls have other ids, and the tests look for the
+  // explorer ones.
+  ofn.Flags = static_cast<DWORD>(dialog.Flags) | OFN_EXPLORER;
+
+  if (::GetOpenFileNameA(&ofn)) {
+    dialog.FileName = file.data();
+    return OpenResult::Chosen;
+  }
+  return ::CommDlgExtendedError() == 0 ? OpenResult::Cancelled : OpenResult::Failed;
+}
+
+void Win32CommonDialogs::ShowHelp(const CommonDialog& dialog, std::uintptr_t owner) {
+  ::WinHelpA(reinterpret_cast<HWND>(owner), dialog.HelpFile.c_str(), static_cast<UINT>(dialog.HelpCommand),
+             0);
+}
+
+}  // namespace rs::platform::win32

@@ -1,0 +1,24 @@
+// The file-system port over CreateFileA and friends, with GetLastError mapped to FileError.
+#pragma once
+
+#include "platform/Files.h"
+
+namespace rs::platform::win32 {
+
+class Win32FileSystem final : public FileSystem {
+ public:
+  Opened openRead(const std::string& path) override;
+  Opened openAppend(const std::string& path) override;
+  Opened createNew(const std::string& path) override;
+  Opened createTruncate(const std::string& path) override;
+  FileError rename(const std::string& from, const std::string& to) override;
+  FileError replace(const std::string& from, const std::string& to) override;
+  FileError remove(const std::string& path) override;
+  std::optional<std::uint32_t> attributes(const std::string& path) override;
+  FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
+};
+
+// What a Win32 error code means to the program.
+FileError FileErrorFromWin32(unsigned long error);
+
+}  // namespace rs::platform::win32
