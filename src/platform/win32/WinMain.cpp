@@ -1,0 +1,39 @@
+// The program's entry: the real backends, the two windows wired together, then the message loop.
+#include "app/Form.h"
+#include "app/Ravelstone.h"
+#include "editor/DirectEdit.h"
+#include "platform/Services.h"
+#include "platform/win32/Dialogs.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/Net.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/System.h"
+#include "platform/win32/Win32.h"
+#include "platform/win32/Window.h"
+#include "settings/Registry.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  using namespace rs;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  ::InitCommonControlsEx(&controls);
+
+  platform::win32::Win32WindowSystem windows;
+  platform::win32::Win32MessageBox messageBox;
+  platform::win32::Win32CommonDialogs dialogs;
+  platform::win32::Win32Registry registry;
+  platform::win32::Win32FileSystem files;
+  platform::win32::Win32SystemInfo system;
+  platform::win32::Win32Shell shell;
+  platform::win32::Win32Winsock winsock;
+  platform::win32::Win32Icmp icmp;
+  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp};
+
+  app::Application application(windows, messageBox);
+  settings::Registry settings(registry);
+  app::Ravelstone main(application, services, settings);
+  editor::DirectEdit directEdit(application, services, main);
+  main.SetDirectEdit(directEdit);
+
+  application.dispatch([&] { main.Show(); });
+  return windows.run();
+}
