@@ -1,0 +1,289 @@
+// The real file backend: which FileError each failure becomes, and the moves and marks the
+// hosts-file handling depends on.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win32/Files.h"
+
+namespace rs {
+namespace {
+
+using platform::FileError;
+using platform::win32::Win32FileSystem;
+
+std::string Describe(FileError e) {
+  switch (e) {
+    case FileError::None:
+      return "None";
+    case FileError::NotFound:
+      return "NotFound";
+    case FileError::PathNotFound:
+      return "PathNotFound";
+    case FileError::AccessDenied:
+      return "AccessDenied";
+    case FileError::SharingViolation:
+      return "SharingViolation";
+    case FileError::Other:
+      return "Other";
+  }
+  return "?";
+}
+
+// A fresh folder under %TEMP%, removed with everything in it, marks and all.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char temp[MAX_PATH];
+    const DWORD n = GetTempPathA(MAX_PATH, temp);
+    EXPECT_GT(n, 0u);
+    for (unsigned i = 0;; ++i) {
+      path_ =
+          std::string(temp) + "rs-backend-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(i);
+      if (CreateDirectoryA(path_.c_str(), nullptr)) break;
+      if (GetLastError() != ERROR_ALREADY_EXISTS) ADD_FAILURE() << "cannot create " << path_;
+    }
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+      SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (auto& entry : std::filesystem::directory_iterator(path_))
+      out.push_back(entry.path().filename().string());
+    return out;
+  }
+
+ private:
+  std::string path_;
+};
+
+void Write(const std::string& path, const std::string& bytes) {
+  HANDLE h =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  ASSERT_EQ(written, bytes.size());
+}
+
+std::string Read(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<cannot open>";
+  std::string out;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) out.append(buffer, got);
+  CloseHandle(h);
+  return out;
+}
+
+// Holds a file open without sharing, as another program may.
+struct Held {
+  explicit Held(const std::string& path)
+      : handle(
+            CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    EXPECT_NE(handle, INVALID_HANDLE_VALUE) << path;
+  }
+  ~Held() { CloseHandle(handle); }
+  HANDLE handle;
+};
+
+class FilesBackend : public ::testing::Test {
+ protected:
+  ScratchFolder dir;
+  Win32FileSystem files;
+};
+
+TEST_F(FilesBackend, EachFailedOpenReportsWhatWentWrong) {
+  Write(dir / "present", "x");
+  Write(dir / "readonly", "x");
+  SetFileAttributesA((dir / "readonly").c_str(), FILE_ATTRIBUTE_READONLY);
+  CreateDirectoryA((dir / "folder").c_str(), nullptr);
+  using Open = std::function<platform::Opened(Win32FileSystem&, const std::string&)>;
+  const Open read = [](Win32FileSystem& f, const std::string& p) { return f.openRead(p); };
+  const Open append = [](Win32FileSystem& f, const std::string& p) { return f.openAppend(p); };
+  const Open create = [](Win32FileSystem& f, const std::string& p) { return f.createNew(p); };
+  const Open truncate = [](Win32FileSystem& f, const std::string& p) { return f.createTruncate(p); };
+  const struct {
+    const char* what;
+    Open open;
+    std::string path;
+    FileError expected;
+  } cases[] = {
+      {"read a missing file", read, dir / "missing", FileError::NotFound},
+      {"read in a missing folder", read, dir / "nofolder\\hosts", FileError::PathNotFound},
+      {"read an empty path", read, "", FileError::PathNotFound},
+      {"read a folder", read, dir / "folder", FileError::AccessDenied},
+      {"append in a missing folder", append, dir / "nofolder\\hosts", FileError::PathNotFound},
+      {"append to a read-only file", append, dir / "readonly", FileError::AccessDenied},
+      {"append to a folder", append, dir / "folder", FileError::AccessDenied},
+      {"append to an empty path", append, "", FileError::PathNotFound},
+      {"empty a read-only file", truncate, dir / "readonly", FileError::AccessDenied},
+      {"create a name that is taken", create, dir / "present", FileError::Other},
+  };
+  for (const auto& c : cases) {
+    auto opened = c.open(files, c.path);
+    EXPECT_EQ(opened.file, nullptr) << c.what;
+    EXPECT_EQ(Describe(opened.error), Describe(c.expected)) << c.what;
+  }
+  EXPECT_EQ(Read(dir / "present"), "x") << "a failed createNew must not touch the file";
+}
+
+TEST_F(FilesBackend, AFileHeldWithoutSharingIsASharingViolation) {
+  const std::string path = dir / "hosts";
+  Write(path, "127.0.0.1 localhost\r\n");
+  {
+    Held held(path);
+    EXPECT_EQ(Describe(files.openRead(path).error), "SharingViolation");
+    EXPECT_EQ(Describe(files.openAppend(path).error), "SharingViolation");
+    EXPECT_EQ(Describe(files.createTruncate(path).error), "SharingViolation");
+    EXPECT_EQ(Describe(files.remove(path)), "SharingViolation");
+  }
+  EXPECT_EQ(Read(path), "127.0.0.1 localhost\r\n");
+  EXPECT_NE(files.openRead(path).file, nullptr) << "once released the file opens again";
+}
+
+TEST_F(FilesBackend, ReadersShareWithWritersButNotTheOtherWayRound) {
+  const std::string path = dir / "hosts";
+  Write(path, "abc");
+  auto reader = files.openRead(path);
+  ASSERT_NE(reader.file, nullptr);
+  // The program reads and appends in turn, never both at once; another reader may look on.
+  auto second = files.openRead(path);
+  EXPECT_NE(second.file, nullptr);
+  auto writer = files.openAppend(path);
+  EXPECT_NE(writer.file, nullptr) << Describe(writer.error);
+}
+
+TEST_F(FilesBackend, AppendWritesAtTheEndAndCreatesAMissingFile) {
+  const std::string path = dir / "hosts";
+  Write(path, "127.0.0.1 localhost\r\n");
+  {
+    auto opened = files.openAppend(path);
+    ASSERT_NE(opened.file, nullptr);
+    ASSERT_TRUE(opened.file->write("10.0.0.1 a.example\r\n", 20));
+    EXPECT_TRUE(opened.file->flush());
+    EXPECT_TRUE(opened.file->close());
+  }
+  EXPECT_EQ(Read(path), "127.0.0.1 localhost\r\n10.0.0.1 a.example\r\n");
+
+  auto fresh = files.openAppend(dir / "new");
+  ASSERT_NE(fresh.file, nullptr);
+  ASSERT_TRUE(fresh.file->write("x", 1));
+  fresh.file.reset();
+  EXPECT_EQ(Read(dir / "new"), "x");
+}
+
+TEST_F(FilesBackend, ReadsToTheEndThenReportsZero) {
+  Write(dir / "f", "hello");
+  auto opened = files.openRead(dir / "f");
+  ASSERT_NE(opened.file, nullptr);
+  EXPECT_EQ(opened.file->size(), 5u);
+  char buffer[16];
+  EXPECT_EQ(opened.file->read(buffer, sizeof buffer), 5u);
+  EXPECT_EQ(std::string(buffer, 5), "hello");
+  EXPECT_EQ(opened.file->read(buffer, sizeof buffer), 0u);
+}
+
+TEST_F(FilesBackend, TruncateCutsTheFileAndWritingGoesOnFromThere) {
+  const std::string path = dir / "f";
+  auto opened = files.createTruncate(path);
+  ASSERT_NE(opened.file, nullptr);
+  ASSERT_TRUE(opened.file->write("0123456789", 10));
+  ASSERT_TRUE(opened.file->truncate(4));
+  EXPECT_EQ(opened.file->size(), 4u);
+  ASSERT_TRUE(opened.file->write("ab", 2));
+  opened.file.reset();
+  EXPECT_EQ(Read(path), "0123ab");
+}
+
+TEST_F(FilesBackend, CreateTruncateEmptiesAHiddenFileAndKeepsItsMarks) {
+  const std::string path = dir / "hosts";
+  Write(path, "old bytes");
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  auto opened = files.createTruncate(path);
+  ASSERT_NE(opened.file, nullptr) << Describe(opened.error);
+  ASSERT_TRUE(opened.file->write("new", 3));
+  opened.file.reset();
+  EXPECT_EQ(Read(path), "new");
+  const auto a = files.attributes(path);
+  ASSERT_TRUE(a.has_value());
+  EXPECT_EQ(*a & (platform::attr::kHidden | platform::attr::kSystem),
+            platform::attr::kHidden | platform::attr::kSystem);
+}
+
+TEST_F(FilesBackend, ReplaceLeavesOneFileWithTheNewBytes) {
+  Write(dir / "hosts", "old\r\n");
+  Write(dir / "hosts.tmp", "new\r\n");
+  EXPECT_EQ(Describe(files.replace(dir / "hosts.tmp", dir / "hosts")), "None");
+  EXPECT_EQ(dir.names(), std::vector<std::string>{"hosts"});
+  EXPECT_EQ(Read(dir / "hosts"), "new\r\n");
+}
+
+TEST_F(FilesBackend, RenameRefusesATakenNameAndKeepsBothFiles) {
+  Write(dir / "hosts.sam", "sample");
+  Write(dir / "hosts", "mine");
+  EXPECT_NE(Describe(files.rename(dir / "hosts.sam", dir / "hosts")), "None");
+  EXPECT_EQ(Read(dir / "hosts"), "mine");
+  EXPECT_EQ(Read(dir / "hosts.sam"), "sample");
+
+  EXPECT_EQ(Describe(files.rename(dir / "hosts.sam", dir / "other")), "None");
+  EXPECT_EQ(Read(dir / "other"), "sample");
+  EXPECT_EQ(Describe(files.rename(dir / "hosts.sam", dir / "again")), "NotFound");
+}
+
+TEST_F(FilesBackend, AReadOnlyFileCannotBeReplacedOrRemoved) {
+  Write(dir / "hosts", "kept");
+  Write(dir / "hosts.tmp", "new");
+  SetFileAttributesA((dir / "hosts").c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(Describe(files.replace(dir / "hosts.tmp", dir / "hosts")), "AccessDenied");
+  EXPECT_EQ(Describe(files.remove(dir / "hosts")), "AccessDenied");
+  EXPECT_EQ(Read(dir / "hosts"), "kept");
+  EXPECT_NE(files.openRead(dir / "hosts").file, nullptr) << "reading is fine";
+}
+
+TEST_F(FilesBackend, RemoveDeletesAndReportsAMissingFile) {
+  Write(dir / "f", "x");
+  EXPECT_EQ(Describe(files.remove(dir / "f")), "None");
+  EXPECT_TRUE(dir.names().empty());
+  EXPECT_EQ(Describe(files.remove(dir / "f")), "NotFound");
+  EXPECT_EQ(Describe(files.remove(dir / "nofolder\\f")), "PathNotFound");
+}
+
+TEST_F(FilesBackend, AttributesReportTheMarksAndNothingForAMissingPath) {
+  const std::string path = dir / "hosts";
+  Write(path, "x");
+  using namespace platform::attr;
+  const struct {
+    std::uint32_t set;
+    std::uint32_t expected;
+  } cases[] = {
+      {kHidden, kHidden},     {kSystem, kSystem}, {kHidden | kSystem, kHidden | kSystem},
+      {kReadOnly, kReadOnly}, {kNormal, 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Describe(files.setAttributes(path, c.set)), "None");
+    const auto a = files.attributes(path);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(*a & (kHidden | kSystem | kReadOnly | kDirectory), c.expected) << "set " << c.set;
+  }
+  CreateDirectoryA((dir / "folder").c_str(), nullptr);
+  ASSERT_TRUE(files.attributes(dir / "folder").has_value());
+  EXPECT_TRUE(*files.attributes(dir / "folder") & kDirectory);
+  EXPECT_FALSE(files.attributes(dir / "missing").has_value());
+  EXPECT_FALSE(files.attributes("").has_value());
+  EXPECT_EQ(Describe(files.setAttributes(dir / "missing", kHidden)), "NotFound");
+}
+
+}  // namespace
+}  // namespace rs
