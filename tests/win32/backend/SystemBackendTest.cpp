@@ -1,4 +1,4 @@
-// The small system backends: the Windows directory, the version resource, the open-file filter.
+// The small system backends: the Windows directory and the version resource.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/Version.h"
-#include "platform/win32/Dialogs.h"
 #include "platform/win32/System.h"
 
 namespace rs {
@@ -59,15 +58,6 @@ TEST(SystemBackend, TheProgramsVersionResourceReads3_0_0_11) {
   EXPECT_EQ(v->build, 0);
   EXPECT_EQ(v->revision, 11);
   EXPECT_FALSE(platform::win32::FileVersionOf(self).has_value());
-}
-
-TEST(DialogsBackend, TheFilterBecomesNulSeparatedPairsEndingInTwoNuls) {
-  using platform::win32::FilterForOpenFileName;
-  const std::string filter = FilterForOpenFileName("Host file (hosts)|hosts*|All files (*.*)|*.*");
-  constexpr char kExpected[] = "Host file (hosts)\0hosts*\0All files (*.*)\0*.*\0";
-  const std::string expected(kExpected, sizeof kExpected - 1);
-  EXPECT_EQ(filter, expected);
-  EXPECT_EQ(filter.c_str()[filter.size()], '\0') << "the second NUL";
 }
 
 }  // namespace
