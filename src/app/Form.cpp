@@ -49,12 +49,12 @@ Form::~Form() = default;
 void Form::Load() {
   if (window_ || loading_) return;
   loading_ = true;
-  window_ = app_.windows().create(spec_, *this);
-  app_.noteLoaded();
   struct Reset {
     bool& flag;
     ~Reset() { flag = false; }
   } reset{loading_};
+  window_ = app_.windows().create(spec_, *this);
+  app_.noteLoaded();
   Form_Load();
 }
 
