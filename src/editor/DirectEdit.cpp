@@ -1,5 +1,7 @@
 #include "editor/DirectEdit.h"
 
+#include <string_view>
+
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
@@ -8,18 +10,88 @@ namespace rs::editor {
 
 namespace id = direct_edit_ids;
 
+namespace {
+constexpr std::string_view kCannotWrite =
+    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+constexpr std::string_view kNotSaved =
+    "Writing the hosts file failed, so the changes were not saved. The hosts file is as it was.";
+constexpr std::string_view kNotRead =
+    "The hosts file could not be read when the list was loaded, so saving the list would lose its lines. "
+    "Nothing was saved: press Refresh to read the file again.";
+}  // namespace
+
 DirectEdit::DirectEdit(app::Application& app, platform::Services& services, app::Ravelstone& main)
     : Form(app, DirectEditLayout()), services_(services), main_(main) {}
 
-void DirectEdit::Form_Load() { FilePath = main_.Text(app::ravelstone_ids::HostsFile); }
+void DirectEdit::Form_Load() {
+  FilePath = main_.Text(app::ravelstone_ids::HostsFile);
+  LoadList();
+}
+
+void DirectEdit::Command1_Click() { LoadList(); }
+
+void DirectEdit::LoadList() {
+  Window().listClear(id::List1);
+  LineCount = 0;
+  // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
+  // word, as any other open failure does; Save then refuses to put the empty list in its place.
+  if (lines_.Load(services_.files, FilePath) == LoadResult::NotFound) {
+    main_.FileNotFound();
+    return;
+  }
+  if (lines_.Size() == 0) return;
+  Window().listAssign(id::List1, lines_.Items());
+  LineCount = lines_.Size();
+}
+
+void DirectEdit::List1_Click() {
+  const auto selected = Window().listSelection(id::List1);
+  if (!selected || *selected >= lines_.Size()) return;
+  SelectedIndex = *selected;
+  SetText(id::Text1, lines_.Items()[SelectedIndex]);
+}
+
+void DirectEdit::Enter_Click() {
+  const auto text = Text(id::Text1);
+  if (!text.empty() && lines_.Replace(SelectedIndex, text)) Window().listReplace(id::List1, SelectedIndex, text);
+}
+
+void DirectEdit::Delete_Click() {
+  // Only text other than spaces counts: a blank item put into the field does not arm Delete.
+  if (Text(id::Text1).find_first_not_of(' ') == std::string::npos) return;
+  if (!lines_.Remove(SelectedIndex)) return;
+  Window().listRemove(id::List1, SelectedIndex);
+  --LineCount;
+  SetText(id::Text1, "");
+}
 
 void DirectEdit::exit_Click() {
   Unload();
+  lines_.Clear();  // the list is gone with the window; a block list's lines need not stay in memory
   main_.Show();
 }
 
+void DirectEdit::SaveChange_Click() {
+  switch (lines_.Save(services_.files, FilePath)) {
+    case SaveResult::Saved: break;
+    case SaveResult::FolderMissing: main_.FileNotFound(); break;
+    case SaveResult::CannotWrite: services_.messageBox.show(kCannotWrite, platform::mb::kStopOk); break;
+    case SaveResult::NotRead: services_.messageBox.show(kNotRead, platform::mb::kStopOk); break;
+    case SaveResult::Failed: services_.messageBox.show(kNotSaved, platform::mb::kStopOk); break;
+  }
+}
+
 void DirectEdit::OnCommand(int command) {
-  if (command == id::Exit) exit_Click();
+  switch (command) {
+    case id::Exit: exit_Click(); break;
+    case id::List1: List1_Click(); break;
+    case id::Enter: Enter_Click(); break;
+    case id::Delete: Delete_Click(); break;
+    case id::SaveChange: SaveChange_Click(); break;
+    case id::Command1: Command1_Click(); break;
+    default: break;
+  }
 }
 
 }  // namespace rs::editor

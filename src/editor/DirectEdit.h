@@ -1,9 +1,11 @@
 // The direct edit window: lists the hosts file's lines so they can be changed, deleted and saved.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/Form.h"
+#include "editor/HostsLines.h"
 #include "platform/Services.h"
 
 namespace rs::app {
@@ -17,17 +19,30 @@ class DirectEdit : public app::Form {
   DirectEdit(app::Application& app, platform::Services& services, app::Ravelstone& main);
 
   void Form_Load() override;
+  void Command1_Click();
+  void List1_Click();
+  void Enter_Click();
+  void Delete_Click();
   void exit_Click();
+  void SaveChange_Click();
 
   std::string FilePath;
+  // Items in List1; no 16-bit limit, so a block list of millions of lines fits.
+  std::size_t LineCount = 0;
+  // The item Enter replaces and Delete removes; kept while the window is unloaded.
+  std::size_t SelectedIndex = 0;
 
  protected:
   void OnCommand(int id) override;
   void OnClose() override { exit_Click(); }
 
  private:
+  void LoadList();
+
   platform::Services& services_;
   app::Ravelstone& main_;
+  // What List1 shows, kept here too so that a save needs no round trip through the list box.
+  HostsLines lines_;
 };
 
 }  // namespace rs::editor

@@ -18,6 +18,13 @@ void Program::Start() {
   application.dispatch([&] { main.Show(); });
 }
 
+FakeWindow& Program::OpenEditor(const std::string& hostsPath) {
+  Remember(hostsPath);
+  Start();
+  MainWindow().click(app::ravelstone_ids::EditFile);
+  return EditorWindow();
+}
+
 std::string Program::StoredText() const {
   const auto* v = Stored();
   return v ? std::string(v->bytes.begin(), v->bytes.end()) : std::string("<absent>");

@@ -30,6 +30,8 @@ struct Program {
   FakeWindow& EditorWindow() { return windows.get(editor::DirectEditLayout()); }
   bool MainLoaded() { return windows.find(app::RavelstoneLayout()) != nullptr; }
   bool EditorLoaded() { return windows.find(editor::DirectEditLayout()) != nullptr; }
+  // Remembers `hostsPath`, starts the program and presses Edit file: the editor, loaded on it.
+  FakeWindow& OpenEditor(const std::string& hostsPath);
   // Remembers `path` as the hosts file, as an earlier run would have.
   void Remember(const std::string& path) { registry.setString(settings::SettingsKeyPath, "HostsFile", path); }
   const FakeRegistry::Value* Stored() const { return registry.get(settings::SettingsKeyPath, "HostsFile"); }

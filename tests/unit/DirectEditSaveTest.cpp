@@ -1,0 +1,355 @@
+// Save to file: the bytes it writes, the failures it refuses to turn into a lost hosts file, and
+// what it says when it cannot save.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "support/Program.h"
+
+namespace rs {
+namespace {
+
+namespace id = editor::direct_edit_ids;
+namespace main_id = app::ravelstone_ids;
+namespace attr = platform::attr;
+using platform::mb::kOkOnly;
+using platform::mb::kStopOk;
+using Op = test::FaultyFiles::Op;
+using Names = std::vector<std::string>;
+
+constexpr const char* kNotFoundText =
+    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
+constexpr const char* kStartupText =
+    "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
+    "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)";
+constexpr const char* kCannotWrite =
+    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+constexpr const char* kNotSaved =
+    "Writing the hosts file failed, so the changes were not saved. The hosts file is as it was.";
+constexpr const char* kNotRead =
+    "The hosts file could not be read when the list was loaded, so saving the list would lose its lines. "
+    "Nothing was saved: press Refresh to read the file again.";
+
+// The program on the real file system, or on one that fails the steps a test picks.
+struct Editor {
+  Editor() : p(&faulty) {}
+
+  test::FakeWindow& Open(const std::string& bytes, std::uint32_t marks = 0) {
+    test::WriteBytes(hosts, bytes);
+    if (marks) real.setAttributes(hosts, marks);
+    return p.OpenEditor(hosts);
+  }
+  void Save() { p.EditorWindow().click(id::SaveChange); }
+  // Only the hosts file beside the Windows directory: no temporary file stayed.
+  Names Folder() const { return p.dir.list(); }
+
+  test::RealFiles real;
+  test::FaultyFiles faulty{real};
+  test::Program p;
+  std::string hosts = p.dir.file("hosts");
+};
+
+const Names kJustHosts{"WINDOWS", "hosts"};
+
+TEST(SaveToFile, LoadThenSaveGivesBackTheSameBytes) {
+  const std::string big(5000, 'w');
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string added;  // the line end an unterminated last line gets
+  } cases[] = {
+      {"CR LF", "127.0.0.1 localhost\r\n::1 localhost\r\n", ""},
+      {"LF", "127.0.0.1 localhost\n::1 localhost\n", ""},
+      {"CR", "a\rb\r", ""},
+      {"mixed", "a\r\nb\nc\r\r\n\n", ""},
+      {"blank lines", "\r\n\r\na\r\n\r\n", ""},
+      {"empty", "", ""},
+      {"comments, commas, quotes, spaces", "  # old, 10.0.0.5 intranet\r\n\"q, r\",x \t \r\n", ""},
+      {"NUL, high bytes, a long line", std::string("a\0b\r\n\xe9\xff\x81\r\n", 10) + big + "\r\n", ""},
+      {"unterminated CR LF", "a\r\nb", "\r\n"},
+      {"unterminated LF", "a\nb", "\n"},
+      {"unterminated CR", "a\rb", "\r"},
+      {"unterminated mixed", "a\r\nb\nc", "\r\n"},
+      {"one unterminated line", "only", "\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    e.Open(c.bytes);
+    e.Save();
+    EXPECT_EQ(test::ReadBytes(e.hosts), c.bytes + c.added);
+    e.Save();
+    EXPECT_EQ(test::ReadBytes(e.hosts), c.bytes + c.added) << "a second save writes the same";
+    EXPECT_EQ(e.Folder(), kJustHosts);
+    EXPECT_TRUE(e.p.messageBox.shown.empty());
+  }
+}
+
+TEST(SaveToFile, WritesTheListInOrderWithEachLinesOwnEnd) {
+  Editor e;
+  auto& w = e.Open("a\r\nb\nc\r\nd");
+  w.select(id::List1, 1);
+  w.type(id::Text1, " B, typed ");
+  w.click(id::Enter);
+  w.select(id::List1, 2);
+  w.click(id::Delete);
+  w.type(id::Text1, "kept in the field");
+  e.Save();
+  EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\n B, typed \nd\r\n");
+  // The window goes on as it was.
+  EXPECT_EQ(w.items(id::List1), (std::vector<std::string>{"a", " B, typed ", "d"}));
+  EXPECT_EQ(e.p.directEdit.LineCount, 3u);
+  EXPECT_EQ(e.p.directEdit.SelectedIndex, 2u);
+  EXPECT_EQ(w.text(id::Text1), "kept in the field");
+  EXPECT_TRUE(e.p.EditorWindow().visible());
+  EXPECT_TRUE(e.p.messageBox.shown.empty());
+
+  // An empty list empties the file.
+  for (int i = 0; i < 3; ++i) {
+    w.select(id::List1, 0);
+    w.click(id::Delete);
+  }
+  e.Save();
+  EXPECT_EQ(test::ReadBytes(e.hosts), "");
+}
+
+TEST(SaveToFile, KeepsTheHiddenAndSystemMarks) {
+  Editor e;
+  auto& w = e.Open("a\r\n", attr::kHidden | attr::kSystem);
+  w.type(id::Text1, "changed");
+  w.click(id::Enter);
+  e.Save();
+  EXPECT_EQ(test::ReadBytes(e.hosts), "changed\r\n");
+  const auto marks = e.real.attributes(e.hosts);
+  ASSERT_TRUE(marks);
+  EXPECT_EQ(*marks & (attr::kHidden | attr::kSystem | attr::kReadOnly), attr::kHidden | attr::kSystem);
+  EXPECT_EQ(e.Folder(), kJustHosts);
+}
+
+// Fails each step of a save in turn: the hosts file keeps its bytes and marks, no temporary file
+// stays, the message says so, and the next save goes through.
+TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
+  const std::string line = "10.0.0.1 server.example\r\n";
+  std::string big;
+  while (big.size() < 200 * 1024) big += line;  // several writes' worth
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint32_t marks;
+  } cases[] = {
+      {"small", "a\r\nb\r\n", 0},
+      {"hidden and system", "a\r\nb\r\n", attr::kHidden | attr::kSystem},
+      {"several writes", big, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto edit = [](test::FakeWindow& w) {
+      w.type(id::Text1, "changed");
+      w.click(id::Enter);
+    };
+    std::vector<Op> steps;
+    std::string saved;
+    {
+      Editor dry;
+      edit(dry.Open(c.bytes, c.marks));
+      dry.faulty.log.clear();
+      dry.Save();
+      steps = dry.faulty.log;
+      saved = test::ReadBytes(dry.hosts);
+      ASSERT_NE(saved, c.bytes);
+    }
+    for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
+      EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
+    if (c.marks) {
+      EXPECT_NE(std::find(steps.begin(), steps.end(), Op::SetAttributes), steps.end());
+    }
+    if (c.bytes.size() > 100'000) {
+      EXPECT_GE(std::count(steps.begin(), steps.end(), Op::Write), 3);
+    }
+
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      SCOPED_TRACE(std::string("failing step ") + std::to_string(k) + ", " + test::ToString(steps[k]));
+      Editor e;
+      edit(e.Open(c.bytes, c.marks));
+      e.faulty.log.clear();
+      e.faulty.failAt = static_cast<int>(k);
+      e.p.messageBox.expect(kNotSaved, kStopOk, "Ravelstone");
+      e.Save();
+      EXPECT_TRUE(e.p.messageBox.done());
+      EXPECT_EQ(test::ReadBytes(e.hosts), c.bytes);
+      EXPECT_EQ(e.Folder(), kJustHosts);
+      EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
+
+      e.faulty.failAt = -1;
+      e.Save();
+      EXPECT_EQ(test::ReadBytes(e.hosts), saved);
+      EXPECT_EQ(e.Folder(), kJustHosts);
+    }
+  }
+}
+
+TEST(SaveToFile, AFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
+  enum class Way { ReadOnly, Held, Folder, NoNewFileInFolder };
+  for (const Way way : {Way::ReadOnly, Way::Held, Way::Folder, Way::NoNewFileInFolder}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    Editor e;
+    auto& w = e.Open("a\r\nb\r\n");
+    w.type(id::Text1, "changed");
+    w.click(id::Enter);
+    Names folder = kJustHosts;
+    switch (way) {
+      case Way::ReadOnly: e.real.setAttributes(e.hosts, attr::kReadOnly); break;
+      case Way::Held: e.real.lock(e.hosts); break;
+      case Way::Folder:
+        std::remove(e.hosts.c_str());
+        test::MakeDir(e.hosts);
+        break;
+      case Way::NoNewFileInFolder:
+        e.faulty.failEvery = Op::CreateNew;
+        e.faulty.openError = platform::FileError::AccessDenied;
+        break;
+    }
+    e.p.messageBox.expect(kCannotWrite, kStopOk, "Ravelstone");
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_TRUE(e.p.dialogs.opened.empty()) << "no browse for a file that is there";
+    EXPECT_EQ(e.Folder(), folder);
+    e.real.unlock(e.hosts);
+    if (way != Way::Folder) {
+      EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\nb\r\n");
+    }
+  }
+}
+
+TEST(SaveToFile, AMissingFolderCallsFileNotFoundAndWritesNothing) {
+  Editor e;
+  const std::string path = e.p.dir.file("nofolder") + "/hosts";
+  e.p.OpenEditor(path);
+  e.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  e.p.dialogs.choose("D:\\hosts");
+  e.Save();
+  EXPECT_TRUE(e.p.messageBox.done());
+  EXPECT_EQ(e.Folder(), (Names{"WINDOWS"}));
+  EXPECT_EQ(e.p.directEdit.FilePath, path) << "the choice reaches the editor only at its next load";
+
+  // An empty path is no folder either.
+  Editor empty;
+  for (int load = 0; load < 2; ++load) {  // the start, and the reload behind the editor
+    empty.p.messageBox.expect(kStartupText, kOkOnly, "Ravelstone");
+    empty.p.dialogs.choose("");
+  }
+  empty.p.OpenEditor("");
+  EXPECT_EQ(empty.p.directEdit.FilePath, "");
+  empty.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  empty.p.dialogs.cancel();
+  empty.Save();
+  EXPECT_TRUE(empty.p.messageBox.done());
+  EXPECT_EQ(empty.Folder(), (Names{"WINDOWS"}));
+}
+
+TEST(SaveToFile, AListThatIsNotTheFilesNeverReplacesIt) {
+  // The file was missing at the load: saving creates it, from the empty list.
+  {
+    Editor e;
+    e.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+    e.p.dialogs.cancel();
+    e.p.OpenEditor(e.hosts);
+    e.Save();
+    EXPECT_EQ(test::ReadBytes(e.hosts), "");
+  }
+  // ... but when it has come since, it is not replaced by a list that never held its lines.
+  {
+    Editor e;
+    e.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+    e.p.dialogs.cancel();
+    e.p.OpenEditor(e.hosts);
+    test::WriteBytes(e.hosts, "arrived\r\n");
+    e.p.messageBox.expect(kNotRead, kStopOk, "Ravelstone");
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_EQ(test::ReadBytes(e.hosts), "arrived\r\n");
+  }
+  // A file held by another program at the load lists nothing; once free, Save still keeps it.
+  {
+    Editor e;
+    test::WriteBytes(e.hosts, "held\r\n");
+    e.real.lock(e.hosts);
+    e.p.OpenEditor(e.hosts);
+    e.real.unlock(e.hosts);
+    e.p.messageBox.expect(kNotRead, kStopOk, "Ravelstone");
+    e.Save();
+    EXPECT_EQ(test::ReadBytes(e.hosts), "held\r\n");
+    EXPECT_TRUE(e.p.messageBox.done());
+  }
+}
+
+TEST(SaveToFile, AReadFailingMidFileShowsNoPartOfItAndSaveRefuses) {
+  std::string big;
+  for (int i = 0; big.size() < 300 * 1024; ++i) big += "10.1.0." + std::to_string(i % 250) + " host\r\n";
+  Editor e;
+  auto& w = e.Open(big);
+  ASSERT_GT(e.p.directEdit.LineCount, 0u);
+  e.faulty.log.clear();
+  w.click(id::Command1);
+  std::vector<std::size_t> reads;
+  for (std::size_t i = 0; i < e.faulty.log.size(); ++i)
+    if (e.faulty.log[i] == Op::Read) reads.push_back(i);
+  ASSERT_GE(reads.size(), 3u) << "the file takes several reads";
+
+  e.faulty.log.clear();
+  e.faulty.failAt = static_cast<int>(reads[1]);
+  w.click(id::Command1);
+  EXPECT_TRUE(w.items(id::List1).empty());
+  EXPECT_EQ(e.p.directEdit.LineCount, 0u);
+  EXPECT_TRUE(e.p.messageBox.shown.empty());
+
+  e.faulty.failAt = -1;
+  e.p.messageBox.expect(kNotRead, kStopOk, "Ravelstone");
+  e.Save();
+  EXPECT_TRUE(e.p.messageBox.done());
+  EXPECT_EQ(test::ReadBytes(e.hosts), big);
+
+  w.click(id::Command1);  // read whole again, Save may go ahead
+  e.Save();
+  EXPECT_EQ(test::ReadBytes(e.hosts), big);
+  EXPECT_EQ(e.Folder(), kJustHosts);
+}
+
+TEST(SaveToFile, AMillionLinesLoadEditAndSave) {
+  constexpr std::size_t kLines = 1'000'000;
+  std::string bytes;
+  bytes.reserve(kLines * 32);
+  std::vector<std::size_t> starts;
+  starts.reserve(kLines + 1);
+  char line[64];
+  for (std::size_t i = 0; i < kLines; ++i) {
+    starts.push_back(bytes.size());
+    const int n = std::snprintf(line, sizeof line, "0.0.0.0 ad%zu.example.com\n", i);
+    bytes.append(line, static_cast<std::size_t>(n));
+  }
+  starts.push_back(bytes.size());
+
+  Editor e;
+  auto& w = e.Open(bytes);
+  ASSERT_EQ(e.p.directEdit.LineCount, kLines);
+  w.select(id::List1, kLines - 1);
+  EXPECT_EQ(e.p.directEdit.SelectedIndex, kLines - 1);
+  EXPECT_EQ(w.text(id::Text1), "0.0.0.0 ad999999.example.com");
+  w.type(id::Text1, "# last");
+  w.click(id::Enter);
+  w.select(id::List1, 40000);  // beyond any 16-bit index
+  w.click(id::Delete);
+  e.Save();
+
+  std::string expected = bytes.substr(0, starts[40000]) + bytes.substr(starts[40001], starts[kLines - 1] - starts[40001]) +
+                         "# last\n";
+  EXPECT_EQ(e.p.directEdit.LineCount, kLines - 1);
+  const std::string saved = test::ReadBytes(e.hosts);
+  EXPECT_EQ(saved.size(), expected.size());
+  EXPECT_TRUE(saved == expected);
+}
+
+}  // namespace
+}  // namespace rs

@@ -1,0 +1,284 @@
+// The direct edit window as transcripts: opening it from the main window, loading, selecting,
+// changing, deleting, refreshing and leaving.
+#include <gtest/gtest.h>
+
+#include "support/Program.h"
+
+namespace rs {
+namespace {
+
+namespace id = editor::direct_edit_ids;
+namespace main_id = app::ravelstone_ids;
+using platform::mb::kOkOnly;
+using Items = std::vector<std::string>;
+
+constexpr const char* kNotFoundText =
+    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
+
+class DirectEditWindow : public ::testing::Test {
+ protected:
+  // Puts `bytes` in the hosts file, starts the program and presses Edit file.
+  test::FakeWindow& Open(const std::string& bytes) {
+    test::WriteBytes(hosts, bytes);
+    return p.OpenEditor(hosts);
+  }
+  const Items& List() { return p.EditorWindow().items(id::List1); }
+
+  test::Program p;
+  std::string hosts = p.dir.file("hosts");
+};
+
+TEST_F(DirectEditWindow, LoadsOneItemPerLineWithItsExactText) {
+  const std::string longLine(300, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    Items items;
+  } cases[] = {
+      {"CR LF", "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n", {"127.0.0.1 localhost", "10.0.0.1 server1"}},
+      {"LF", "a\nb\n", {"a", "b"}},
+      {"CR", "a\rb\r", {"a", "b"}},
+      {"mixed", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}},
+      {"blank lines", "\r\na\r\n\r\n\r\n", {"", "a", "", ""}},
+      {"last line without end", "a\r\nb", {"a", "b"}},
+      {"only an end", "\r\n", {""}},
+      {"empty", "", {}},
+      {"commas, quotes, spaces and tabs stay", "# old, 10.0.0.5 intranet\r\n  \"x, y\" \t z  \r\n",
+       {"# old, 10.0.0.5 intranet", "  \"x, y\" \t z  "}},
+      {"long line", longLine + "\r\nend", {longLine, "end"}},
+      {"NUL and high bytes", std::string("a\0b\r\n\xe9\xff\r\n", 9), {std::string("a\0b", 3), "\xe9\xff"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Program q;
+    const auto path = q.dir.file("hosts");
+    test::WriteBytes(path, c.bytes);
+    EXPECT_EQ(q.OpenEditor(path).items(id::List1), c.items);
+    EXPECT_EQ(q.directEdit.LineCount, c.items.size());
+    EXPECT_TRUE(q.messageBox.shown.empty());
+  }
+}
+
+TEST_F(DirectEditWindow, EditFileAndManualEditSwitchWindowsAndRunTheStartUpBehind) {
+  for (const int command : {main_id::EditFile, main_id::OptMenu1}) {
+    test::Program q;
+    const auto path = q.dir.file("hosts");
+    test::WriteBytes(path, "a\r\n");
+    q.Remember(path);
+    q.Start();
+    q.MainWindow().type(main_id::SiteAddressT, "typed.example");
+    q.MainWindow().type(main_id::IPnumberT, "10.0.0.9");
+    const int created = q.windows.created;
+    q.MainWindow().click(command);
+
+    auto& editor = q.EditorWindow();
+    EXPECT_TRUE(editor.visible());
+    EXPECT_EQ(editor.caption(), "Direct edit");
+    EXPECT_EQ(q.directEdit.FilePath, path);
+    EXPECT_EQ(editor.items(id::List1), Items{"a"});
+    // The main window was unloaded and made again, hidden, by the editor reading its field.
+    EXPECT_EQ(q.windows.created, created + 2);
+    ASSERT_TRUE(q.MainLoaded());
+    EXPECT_FALSE(q.MainWindow().visible());
+    EXPECT_EQ(q.MainWindow().text(main_id::SiteAddressT), "");
+
+    editor.click(id::Exit);
+    EXPECT_FALSE(q.EditorLoaded());
+    EXPECT_TRUE(q.MainWindow().visible());
+    EXPECT_EQ(q.MainWindow().text(main_id::SiteAddressT), "");
+    EXPECT_EQ(q.MainWindow().text(main_id::IPnumberT), "");
+    EXPECT_EQ(q.windows.created, created + 2) << "showing the loaded main window makes no new one";
+    EXPECT_FALSE(q.windows.ended);
+  }
+}
+
+TEST_F(DirectEditWindow, LayoutInTabOrderWithExitFirst) {
+  const auto& spec = editor::DirectEditLayout();
+  EXPECT_EQ(spec.clientWidth, 6015);
+  EXPECT_EQ(spec.clientHeight, 3195);
+  EXPECT_EQ(spec.placement, platform::Placement::CentreScreen);
+  std::vector<int> order;
+  for (std::size_t i = 0; i < spec.controls.size(); ++i) {
+    EXPECT_EQ(spec.controls[i].tabIndex, static_cast<int>(i));
+    order.push_back(spec.controls[i].id);
+  }
+  EXPECT_EQ(order, (std::vector<int>{id::Exit, id::List1, id::Text1, id::Label1, id::Delete, id::Enter,
+                                     id::SaveChange, id::Command1}));
+  EXPECT_EQ(spec.controls[3].caption, "Edit  Entry");
+  EXPECT_EQ(spec.controls[4].caption, "&Delete ");
+}
+
+TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndKeepsThePath) {
+  p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  p.dialogs.choose("D:\\elsewhere\\hosts");
+  auto& w = p.OpenEditor(hosts);
+  ASSERT_TRUE(p.messageBox.done());
+  EXPECT_TRUE(List().empty());
+  EXPECT_EQ(p.directEdit.LineCount, 0u);
+  EXPECT_TRUE(w.visible());
+  // The choice reaches the editor only through a later load; Refresh tries the same path again.
+  EXPECT_EQ(p.directEdit.FilePath, hosts);
+  p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  p.dialogs.cancel();
+  w.click(id::Command1);
+  EXPECT_TRUE(p.messageBox.done());
+  EXPECT_EQ(p.dialogs.opened.size(), 2u);
+  // Once the file is there, Refresh lists it.
+  test::WriteBytes(hosts, "x\r\n");
+  w.click(id::Command1);
+  EXPECT_EQ(List(), Items{"x"});
+}
+
+TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyWithoutAWord) {
+  const std::string folder = p.dir.file("folder");
+  test::MakeDir(folder);
+  const std::string held = p.dir.file("held");
+  test::WriteBytes(held, "kept\r\n");
+  p.realFiles.lock(held);
+  for (const std::string& path : {p.dir.file("nofolder") + "/hosts", folder, held}) {
+    SCOPED_TRACE(path);
+    p.Remember(path);
+    p.main.Unload();
+    p.Start();
+    p.MainWindow().click(main_id::EditFile);
+    EXPECT_TRUE(List().empty());
+    EXPECT_EQ(p.directEdit.LineCount, 0u);
+    EXPECT_TRUE(p.EditorWindow().visible());
+    p.EditorWindow().click(id::Exit);
+  }
+  EXPECT_TRUE(p.messageBox.shown.empty());
+  EXPECT_TRUE(p.dialogs.opened.empty());
+}
+
+TEST_F(DirectEditWindow, SelectingPutsTheItemsExactTextInTheEditField) {
+  auto& w = Open("a\r\n  spaced, \"quoted\"  \r\n\r\nlast");
+  w.select(id::List1, 1);
+  EXPECT_EQ(p.directEdit.SelectedIndex, 1u);
+  EXPECT_EQ(w.text(id::Text1), "  spaced, \"quoted\"  ");
+  w.select(id::List1, 3);
+  EXPECT_EQ(w.text(id::Text1), "last");
+  // A blank item gives an empty field, which leaves Delete inert.
+  w.select(id::List1, 2);
+  EXPECT_EQ(w.text(id::Text1), "");
+  w.click(id::Delete);
+  EXPECT_EQ(List().size(), 4u);
+  // A click that reports no selection changes nothing.
+  w.type(id::Text1, "typed");
+  w.listClear(id::List1);
+  w.click(id::List1);
+  EXPECT_EQ(p.directEdit.SelectedIndex, 2u);
+  EXPECT_EQ(w.text(id::Text1), "typed");
+}
+
+TEST_F(DirectEditWindow, EnterReplacesTheCurrentItemByTheTextAsTyped) {
+  auto& w = Open("a\r\nb\r\nc\r\n");
+  // Before any selection the current item is the first.
+  w.type(id::Text1, "  first, typed ");
+  w.click(id::Enter);
+  EXPECT_EQ(List(), (Items{"  first, typed ", "b", "c"}));
+  w.select(id::List1, 2);
+  w.type(id::Text1, "");
+  w.click(id::Enter);
+  EXPECT_EQ(List()[2], "c") << "an empty field changes nothing";
+  w.type(id::Text1, "   ");
+  w.click(id::Enter);
+  EXPECT_EQ(List()[2], "   ") << "spaces count as text";
+  EXPECT_EQ(p.directEdit.LineCount, 3u);
+  EXPECT_EQ(p.directEdit.SelectedIndex, 2u);
+  EXPECT_EQ(w.text(id::Text1), "   ");
+}
+
+TEST_F(DirectEditWindow, DeleteRemovesTheCurrentItemAndThenTheOneAfterIt) {
+  auto& w = Open("a\r\nb\r\nc\r\nd\r\n");
+  w.type(id::Text1, "anything");
+  w.click(id::Delete);  // no selection yet: the first item
+  EXPECT_EQ(List(), (Items{"b", "c", "d"}));
+  EXPECT_EQ(w.text(id::Text1), "");
+  w.select(id::List1, 1);  // "c"
+  w.click(id::Delete);
+  w.type(id::Text1, "again");
+  w.click(id::Delete);  // the item that followed, at the same index
+  EXPECT_EQ(List(), (Items{"b"}));
+  EXPECT_EQ(p.directEdit.LineCount, 1u);
+  w.type(id::Text1, "   ");
+  w.select(id::List1, 0);
+  w.type(id::Text1, "   ");
+  w.click(id::Delete);
+  EXPECT_EQ(List(), (Items{"b"})) << "spaces alone do not arm Delete";
+}
+
+TEST_F(DirectEditWindow, EnterAndDeleteNamingNoItemDoNothing) {
+  auto& w = Open("a\r\nb\r\n");
+  w.select(id::List1, 1);
+  w.click(id::Delete);  // the field holds "b"
+  ASSERT_EQ(List(), Items{"a"});
+  // SelectedIndex now names no item.
+  w.type(id::Text1, "typed");
+  w.click(id::Enter);
+  w.click(id::Delete);
+  EXPECT_EQ(List(), Items{"a"});
+  EXPECT_EQ(p.directEdit.LineCount, 1u);
+  EXPECT_EQ(w.text(id::Text1), "typed");
+
+  // An empty list, with SelectedIndex still 0.
+  test::Program q;
+  test::WriteBytes(q.dir.file("hosts"), "");
+  auto& empty = q.OpenEditor(q.dir.file("hosts"));
+  empty.type(id::Text1, "typed");
+  empty.click(id::Enter);
+  empty.click(id::Delete);
+  EXPECT_TRUE(empty.items(id::List1).empty());
+  EXPECT_EQ(q.directEdit.LineCount, 0u);
+  EXPECT_EQ(empty.text(id::Text1), "typed");
+}
+
+TEST_F(DirectEditWindow, RefreshRestoresTheListAndKeepsSelectionAndField) {
+  auto& w = Open("a\r\nb\r\nc\r\n");
+  w.select(id::List1, 1);
+  w.type(id::Text1, "changed");
+  w.click(id::Enter);
+  w.click(id::Delete);
+  w.type(id::Text1, "still typed");
+  w.click(id::Command1);
+  EXPECT_EQ(List(), (Items{"a", "b", "c"}));
+  EXPECT_EQ(p.directEdit.LineCount, 3u);
+  EXPECT_EQ(p.directEdit.SelectedIndex, 1u);
+  EXPECT_EQ(w.text(id::Text1), "still typed");
+  // A Refresh reads the path it has: not the main window's field again.
+  p.MainWindow().setText(main_id::HostsFile, p.dir.file("other"));
+  test::WriteBytes(hosts, "new\n");
+  w.click(id::Command1);
+  EXPECT_EQ(List(), Items{"new"});
+  EXPECT_EQ(p.directEdit.FilePath, hosts);
+}
+
+TEST_F(DirectEditWindow, ExitAndTheCloseBoxDiscardChangesAndBringTheMainWindowBack) {
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Exit");
+    test::Program q;
+    const auto path = q.dir.file("hosts");
+    test::WriteBytes(path, "a\r\nb\r\n");
+    auto& w = q.OpenEditor(path);
+    w.select(id::List1, 1);
+    w.type(id::Text1, "changed");
+    w.click(id::Enter);
+    if (closeBox) w.close();
+    else w.click(id::Exit);
+    EXPECT_FALSE(q.EditorLoaded());
+    ASSERT_TRUE(q.MainLoaded());
+    EXPECT_TRUE(q.MainWindow().visible());
+    EXPECT_FALSE(q.windows.ended);
+    EXPECT_EQ(test::ReadBytes(path), "a\r\nb\r\n");
+    EXPECT_TRUE(q.messageBox.shown.empty());
+
+    // Back in: the file's lines again, and SelectedIndex as it was left.
+    q.MainWindow().click(main_id::EditFile);
+    EXPECT_EQ(q.EditorWindow().items(id::List1), (Items{"a", "b"}));
+    EXPECT_EQ(q.directEdit.SelectedIndex, 1u);
+    EXPECT_EQ(q.EditorWindow().text(id::Text1), "");
+  }
+}
+
+}  // namespace
+}  // namespace rs
