@@ -1,0 +1,375 @@
+// Real faults and bad files, end to end on the real program: each hosts file is added to, listed in
+// the editor and saved, and each step must end in the box it should, with the file's bytes either
+// untouched or exactly what was asked for, and no temporary file left beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "ProgramTexts.h"
+#include "app/RavelstoneLayout.h"
+#include "editor/DirectEditLayout.h"
+
+namespace rs::e2e {
+namespace {
+
+namespace ids = app::ravelstone_ids;
+namespace edit_ids = editor::direct_edit_ids;
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+constexpr const char* kNotFoundText =
+    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
+constexpr const char* kAddCannotWrite =
+    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+constexpr const char* kSaveCannotWrite =
+    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+constexpr const char* kEntryExists =
+    "Site has already been entered before if you wish to change the entry click on Yes, if you do not wish to "
+    "continue press No.";
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A box a step must show; the two "Can not locate" texts are followed by the open-file dialog,
+// which is cancelled.
+struct Box {
+  const char* title;
+  const char* text;
+  int answer = IDOK;
+};
+const Box kNotFound{"Ravelstone", kNotFoundText};
+const Box kStartupAsks{"Ravelstone", kStartupText};
+
+// The program on one hosts file, worked through Add, Edit file, Save to file and Exit.
+class Session {
+ public:
+  explicit Session(const std::string& dir) : program_(dir) {}
+
+  HWND Main() { return program_.MainWindow(); }
+  // Answers the boxes `boxes` in order, each checked.
+  void Expect(const std::vector<Box>& boxes) {
+    for (const Box& b : boxes) {
+      HWND box = program_.Dialog(b.title);
+      EXPECT_EQ(ReadMessageBox(box).text, b.text);
+      Answer(box, b.answer);
+      if (b.text == std::string(kNotFoundText) || b.text == std::string(kStartupText))
+        OpenDialog(program_.Dialog("Open")).Cancel();
+    }
+  }
+  void Add(const std::string& site, const std::string& ip, const std::vector<Box>& boxes) {
+    HWND main = Main();
+    SetText(Item(main, ids::SiteAddressT), site);
+    SetText(Item(main, ids::IPnumberT), ip);
+    PostClick(Item(main, ids::ActionButton));
+    Expect(boxes);
+    EXPECT_TRUE(WaitUntil([&] { return program_.VisibleWindows() == std::vector<HWND>{main}; }));
+  }
+  // Edit file; returns the number of items the editor lists.
+  std::size_t Edit(const std::vector<Box>& boxes) {
+    PostClick(Item(Main(), ids::EditFile));
+    Expect(boxes);
+    editor_ = nullptr;
+    WaitUntil([&] {
+      for (HWND w : program_.VisibleWindows())
+        if (TryText(w) == "Direct edit") editor_ = w;
+      return editor_ != nullptr;
+    });
+    if (!editor_) throw Failure("the editor did not show");
+    return Count();
+  }
+  std::size_t Count() {
+    DWORD_PTR count = 0;
+    SendMessageTimeoutA(Item(editor_, edit_ids::List1), LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &count);
+    return count;
+  }
+  // Selects an item as a person's click would, and returns what the edit field then shows.
+  std::string Select(std::size_t index) {
+    HWND list = Item(editor_, edit_ids::List1);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(list, LB_SETCURSEL, index, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
+    SendMessageTimeoutA(editor_, WM_COMMAND, MAKEWPARAM(edit_ids::List1, LBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, 10000, &ignored);
+    return Text(Item(editor_, edit_ids::Text1));
+  }
+  // Selects an item and returns the length of what the edit field then holds, waiting as long as a
+  // very long item takes; throws when the program stops answering.
+  std::size_t SelectedLength(std::size_t index) {
+    constexpr UINT kPatience = 120000;
+    HWND list = Item(editor_, edit_ids::List1);
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutA(list, LB_SETCURSEL, index, 0, SMTO_ABORTIFHUNG, kPatience, &length) ||
+        !SendMessageTimeoutA(editor_, WM_COMMAND, MAKEWPARAM(edit_ids::List1, LBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, kPatience, &length) ||
+        !SendMessageTimeoutA(Item(editor_, edit_ids::Text1), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kPatience,
+                             &length))
+      throw Failure("the editor stopped answering after selecting item " + std::to_string(index));
+    return length;
+  }
+  void Save(const std::vector<Box>& boxes) {
+    if (boxes.empty()) {
+      Click(Item(editor_, edit_ids::SaveChange));  // returns once the save is done
+    } else {
+      PostClick(Item(editor_, edit_ids::SaveChange));
+      Expect(boxes);
+    }
+  }
+  void ExitEditor() {
+    Click(Item(editor_, edit_ids::Exit));
+    EXPECT_TRUE(WaitUntil([&] { return program_.VisibleWindows().size() == 1 && IsWindowVisible(Main()); }));
+  }
+  Program& program() { return program_; }
+
+ private:
+  Program program_;
+  HWND editor_ = nullptr;
+};
+
+// Another program that holds the file open without sharing, as an editor or a virus scanner may.
+class Holder {
+ public:
+  explicit Holder(const std::string& path)
+      : h_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    if (h_ == INVALID_HANDLE_VALUE) throw Failure("cannot hold " + path);
+  }
+  ~Holder() { Release(); }
+  void Release() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+struct Fault {
+  const char* name;
+  // Makes the fault beside the hosts file (which holds kOriginal) and returns the path to remember.
+  std::function<std::string(TempDir&, const std::string& hosts)> make;
+  std::vector<Box> add;
+  std::size_t listed;
+  std::vector<Box> save;
+  bool hold = false;         // another program holds the hosts file open without sharing
+  bool startupAsks = false;  // the remembered path is empty, so every start-up asks
+};
+
+const std::string kOriginal = "127.0.0.1 localhost\r\n";
+
+class RealFaults : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(RealFaults, EndInTheirBoxAndLoseNoByte) {
+  const Fault& f = GetParam();
+  TempDir dir;
+  const std::string hosts = dir.File("hosts", kOriginal);
+  const std::string path = f.make(dir, hosts);
+  std::optional<Holder> holder;
+  if (f.hold) holder.emplace(hosts);
+  setting::Write(path);
+  const auto before = Names(dir.path());
+  {
+    Session s(dir.path());
+    if (f.startupAsks) s.Expect({kStartupAsks});
+    s.Add("server1", "10.0.0.1", f.add);
+    std::vector<Box> load;
+    if (f.startupAsks) load.push_back(kStartupAsks);  // the main window's start-up runs again behind the editor
+    EXPECT_EQ(s.Edit(load), f.listed);
+    s.Save(f.save);
+    s.ExitEditor();
+  }
+  holder.reset();
+  EXPECT_EQ(Names(dir.path()), before) << "nothing created, nothing left behind";
+  if (fs::is_regular_file(hosts)) {
+    EXPECT_EQ(Bytes(hosts), kOriginal);
+  }
+  SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RealFaults,
+    ::testing::Values(
+        Fault{"ReadOnly",
+              [](TempDir&, const std::string& hosts) {
+                SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_READONLY);
+                return hosts;
+              },
+              {{"Ravelstone", kAddCannotWrite}}, 1, {{"Ravelstone", kSaveCannotWrite}}},
+        Fault{"HeldWithoutSharing", [](TempDir&, const std::string& hosts) { return hosts; }, {kNotFound}, 0,
+              {{"Ravelstone", kSaveCannotWrite}}, true},
+        Fault{"FolderNamedHosts",
+              [](TempDir& dir, const std::string&) {
+                const std::string folder = dir.path() + "\\hosts.d\\hosts";
+                CreateDirectoryA((dir.path() + "\\hosts.d").c_str(), nullptr);
+                CreateDirectoryA(folder.c_str(), nullptr);
+                return folder;
+              },
+              {kNotFound}, 0, {{"Ravelstone", kSaveCannotWrite}}},
+        Fault{"MissingFolder",
+              [](TempDir& dir, const std::string&) { return dir.path() + "\\no such folder\\hosts"; },
+              {kNotFound}, 0, {kNotFound}},
+        Fault{"EmptyPath", [](TempDir&, const std::string&) { return std::string(); }, {kNotFound}, 0, {kNotFound},
+              false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HiddenAndSystem, AHiddenSystemHostsFileIsAddedToAndSavedWithItsMarks) {
+  TempDir dir;
+  const std::string hosts = dir.File("hosts", kOriginal);
+  const DWORD marks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesA(hosts.c_str(), marks));
+  setting::Write(hosts);
+  {
+    Session s(dir.path());
+    s.Add("server1", "10.0.0.1", {{"Site added", "Site added successfully"}});
+    EXPECT_EQ(s.Edit({}), 2u);
+    EXPECT_EQ(s.Select(1), "10.0.0.1 server1");
+    s.Save({});
+    s.ExitEditor();
+  }
+  EXPECT_EQ(Bytes(hosts), kOriginal + "10.0.0.1 server1\r\n");
+  EXPECT_EQ(GetFileAttributesA(hosts.c_str()) & marks, marks);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"});
+  SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The Windows directory's own hosts file, hidden or system: start-up repair counts it as missing,
+// but must neither empty it nor move the sample over it.
+TEST(HiddenAndSystem, StartUpRepairLeavesAHiddenOrSystemHostsFileAndItsBytesAlone) {
+  const std::string windowsHosts = WindowsDirectory() + "\\hosts", sample = WindowsDirectory() + "\\hosts.sam";
+  const bool had = fs::exists(windowsHosts);
+  const std::string kept = had ? Bytes(windowsHosts) : "";
+  const DWORD keptMarks = had ? GetFileAttributesA(windowsHosts.c_str()) : 0;
+
+  TempDir dir;
+  setting::Write(dir.File("hosts", kOriginal));
+  for (const DWORD mark : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+    SCOPED_TRACE(mark);
+    const std::string bytes = "10.0.0.7 keep.example\r\n";
+    SetFileAttributesA(windowsHosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+    { std::ofstream(windowsHosts, std::ios::binary) << bytes; }
+    { std::ofstream(sample, std::ios::binary) << "# sample\r\n"; }
+    ASSERT_TRUE(SetFileAttributesA(windowsHosts.c_str(), mark));
+    {
+      Session s(dir.path());
+      s.Main();
+      EXPECT_EQ(s.program().VisibleWindows().size(), 1u) << "nothing is asked";
+    }
+    EXPECT_EQ(Bytes(windowsHosts), bytes);
+    EXPECT_EQ(GetFileAttributesA(windowsHosts.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM), mark);
+    EXPECT_EQ(Bytes(sample), "# sample\r\n");
+  }
+  // The repair does run here: with the hosts file gone, the sample takes its place.
+  SetFileAttributesA(windowsHosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(windowsHosts.c_str());
+  Session(dir.path()).Main();
+  EXPECT_EQ(Bytes(windowsHosts), "# sample\r\n");
+  EXPECT_FALSE(fs::exists(sample));
+  SetFileAttributesA(windowsHosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileA(sample.c_str());
+  if (had) {
+    std::ofstream(windowsHosts, std::ios::binary) << kept;
+    SetFileAttributesA(windowsHosts.c_str(), keptMarks);
+  } else {
+    DeleteFileA(windowsHosts.c_str());
+  }
+}
+
+// ---- bad files ----
+
+struct BadFile {
+  const char* name;
+  std::function<std::string()> bytes;
+  std::string lineEnd;  // the file's own, which a new line takes
+  std::optional<std::size_t> longLine = std::nullopt;  // the second line, selected whole
+};
+
+std::string SavedForm(const std::string& file, const std::string& end) {
+  if (file.empty() || file.back() == '\n' || file.back() == '\r') return file;
+  return file + end;
+}
+
+std::string ProgramCopy() { return Bytes(WinePath(RAVELSTONE_EXE)); }
+
+std::size_t CountLines(const std::string& s) {
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) ++lines;
+  return lines + (!s.empty() && s.back() != '\n' && s.back() != '\r');
+}
+
+class BadFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFiles, AreAddedToListedAndSavedWithoutLosingAByte) {
+  const BadFile& f = GetParam();
+  const std::string original = f.bytes();
+  TempDir dir;
+  const std::string path = dir.File("picked.exe", original);
+  setting::Remove();
+  const std::string added = SavedForm(original, f.lineEnd) + "10.0.0.1 server1" + f.lineEnd;
+  {
+    Session s(dir.path());
+    // Chosen at start-up through "All files (*.*)", as a person would pick any file.
+    Answer(s.program().Dialog("Ravelstone"), IDOK);
+    OpenDialog open(s.program().Dialog("Open"));
+    HWND types = Descendant(open.hwnd(), 0x470, "ComboBox");
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(types, CB_SETCURSEL, 2, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    SendMessageTimeoutA(GetParent(types), WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(types), SMTO_ABORTIFHUNG, 5000, &ignored);
+    EXPECT_EQ(open.FileType(), "All files (*.*)");
+    open.SetFileName(path);
+    open.Ok();
+
+    s.Add("server1", "10.0.0.1", {{"Site added", "Site added successfully"}});
+    ASSERT_EQ(Bytes(path), added);
+    const std::size_t lines = s.Edit({});
+    EXPECT_EQ(lines, CountLines(added));
+    if (f.longLine) {
+      // Wine's edit field takes its time over a 10 MB text, but it must get there and answer again.
+      const DWORD start = GetTickCount();
+      EXPECT_EQ(s.SelectedLength(*f.longLine), original.find('\r', original.find('\n') + 1) - original.find('\n') - 1);
+      std::printf("selecting the %s took %lu ms\n", f.name, static_cast<unsigned long>(GetTickCount() - start));
+    }
+    EXPECT_EQ(s.Select(lines - 1), "10.0.0.1 server1");
+    s.Save({});
+    EXPECT_EQ(Bytes(path), added);
+    s.ExitEditor();
+  }
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"picked.exe"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, BadFiles,
+    ::testing::Values(
+        BadFile{"TenMegabyteLine",
+                [] { return "127.0.0.1 localhost\r\n" + std::string(10 * 1024 * 1024, 'x') + "\r\n"; }, "\r\n", 1},
+        BadFile{"NulBytes", [] { return "127.0.0.1 local\0host\r\n\0\0\0\r\n10.0.0.1\0 x\r\n\0"s; }, "\r\n"},
+        BadFile{"BytesCp1252LeavesUndefined",
+                [] { return "\x81\x8d\x8f\x90\x9d 10.0.0.2\r\n10.0.0.3 \x81\x8d\x8f\x90\x9d.example\r\n"s; },
+                "\r\n"},
+        BadFile{"NotUtf8",
+                [] { return "\xc3\x28 \xa0\xa1\r\n\xe2\x28\xa1 \xf0\x90\x28\xbc\r\n\xf8\xa1\xa1\xa1\xa1 \xc0\xaf"s; },
+                "\r\n"},
+        BadFile{"CrOnly", [] { return "127.0.0.1 localhost\r10.0.0.2 server2\r"s; }, "\r"},
+        BadFile{"ProgramFile", ProgramCopy, "\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace rs::e2e
