@@ -1,0 +1,241 @@
+// The direct edit window, worked from outside on the real program: listing the hosts file,
+// changing and deleting lines, Save to file, the way back to the main window, a hosts file it may
+// not write, and a block list of a million lines. The list's texts are never read across processes
+// (LB_GETTEXT does not cross under Wine): items are counted, and the saved file tells the rest.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "app/RavelstoneLayout.h"
+#include "editor/DirectEditLayout.h"
+
+namespace rs::e2e {
+namespace {
+
+namespace ids = app::ravelstone_ids;
+namespace edit_ids = editor::direct_edit_ids;
+
+constexpr const char* kCannotWrite =
+    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The names in a folder, to see that no temporary file stayed.
+std::vector<std::string> Names(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(h, &found));
+  FindClose(h);
+  return names;
+}
+
+// Which file the path names: a save puts a new file in the old one's place.
+unsigned long long FileIdentity(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+
+std::size_t Count(HWND list) {
+  DWORD_PTR count = 0;
+  // Not "abort if hung": right after loading a big file the program counts as hung for a moment.
+  if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 30000, &count))
+    throw Failure("the list does not answer LB_GETCOUNT");
+  return count;
+}
+
+// A click whose handler may take long: returns once it has run, within the time.
+void SlowClick(HWND button, Millis timeout) {
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()), &ignored))
+    throw Failure("the click was not handled in time");
+}
+
+class DirectEdit : public ::testing::Test {
+ protected:
+  void Start(const std::string& bytes) {
+    hosts = dir.File("hosts", bytes);
+    setting::Write(hosts);
+    program.emplace(dir.path());
+    main = program->MainWindow();
+  }
+  // Presses Edit file and returns the editor once it shows.
+  HWND OpenEditor(Millis timeout = kWait) {
+    PostClick(Item(main, ids::EditFile));
+    return EditorWindow(timeout);
+  }
+  HWND EditorWindow(Millis timeout = kWait) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          for (HWND w : program->VisibleWindows())
+            if (ClassName(w) != "#32770" && GetDlgItem(w, edit_ids::List1)) found = w;
+          return found != nullptr;
+        },
+        timeout);
+    if (!found) throw Failure("the editor did not show");
+    return found;
+  }
+  // Picks a line as a click in the list would: the selection moves and the list tells its window.
+  void Select(HWND editor, std::size_t index) {
+    HWND list = Item(editor, edit_ids::List1);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(list, LB_SETCURSEL, index, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    SendMessageTimeoutA(editor, WM_COMMAND, MAKEWPARAM(edit_ids::List1, LBN_SELCHANGE),
+                        reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, 5000, &ignored);
+  }
+  std::string Field(HWND window, int id) { return Text(Item(window, id)); }
+
+  TempDir dir;
+  std::string hosts;
+  std::optional<Program> program;
+  HWND main = nullptr;
+};
+
+TEST_F(DirectEdit, ListsTheFileAndSavesTheChangedLinesInTheFilesOwnLineEnd) {
+  const struct {
+    const char* name;
+    std::string file, saved;
+  } cases[] = {
+      {"CR LF", "127.0.0.1 localhost\r\n# old, 10.0.0.5 intranet\r\n\r\n10.0.0.2 server2\r\n  10.0.0.3 spaced",
+       "127.0.0.1 localhost\r\n10.0.0.5 intranet\r\n\r\n  10.0.0.3 spaced\r\n"},
+      // Wine's own hosts file has LF lines, and keeps them.
+      {"LF", "127.0.0.1 localhost\n# old, 10.0.0.5 intranet\n\n10.0.0.2 server2\n  10.0.0.3 spaced\n",
+       "127.0.0.1 localhost\n10.0.0.5 intranet\n\n  10.0.0.3 spaced\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.file);
+    SetText(Item(main, ids::SiteAddressT), "typed.example");
+    HWND editor = OpenEditor();
+    EXPECT_EQ(Text(editor), "Direct edit");
+    EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
+    HWND list = Item(editor, edit_ids::List1);
+    EXPECT_EQ(Count(list), 5u) << "one item per line, the comma's line whole";
+
+    Select(editor, 1);
+    EXPECT_EQ(Field(editor, edit_ids::Text1), "# old, 10.0.0.5 intranet");
+    SetText(Item(editor, edit_ids::Text1), "10.0.0.5 intranet");
+    Click(Item(editor, edit_ids::Enter));
+    Select(editor, 3);
+    EXPECT_EQ(Field(editor, edit_ids::Text1), "10.0.0.2 server2");
+    Click(Item(editor, edit_ids::Delete));
+    EXPECT_EQ(Count(list), 4u);
+    EXPECT_EQ(Field(editor, edit_ids::Text1), "");
+    EXPECT_EQ(Bytes(hosts), c.file) << "nothing is written before Save to file";
+
+    Click(Item(editor, edit_ids::SaveChange));
+    EXPECT_EQ(Bytes(hosts), c.saved);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"}) << "no temporary file stays";
+    EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message, and the editor stays";
+
+    Click(Item(editor, edit_ids::Exit));
+    // The window that comes back is not the one Edit file unloaded, but the one the editor's
+    // load made anew, hidden.
+    main = program->MainWindow();
+    EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main});
+    EXPECT_EQ(Field(main, ids::SiteAddressT), "");
+    EXPECT_EQ(Field(main, ids::IPnumberT), "");
+    EXPECT_EQ(Field(main, ids::HostsFile), hosts);
+    program.reset();
+  }
+}
+
+TEST_F(DirectEdit, ManualEditOpensItAndTheCloseBoxDiscardsChangesAndComesBack) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  Start(file);
+  SetText(Item(main, ids::IPnumberT), "10.0.0.9");
+  Keys(main, "alt+o m");
+  HWND editor = EditorWindow();
+  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), 2u);
+  Select(editor, 0);
+  Click(Item(editor, edit_ids::Delete));
+  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), 1u);
+
+  PostMessageA(editor, WM_CLOSE, 0, 0);
+  main = program->MainWindow();
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
+  EXPECT_TRUE(program->Running());
+  EXPECT_EQ(Field(main, ids::IPnumberT), "");
+  EXPECT_EQ(Bytes(hosts), file);
+
+  // In again: the file's lines as they are on the disk.
+  editor = OpenEditor();
+  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), 2u);
+}
+
+TEST_F(DirectEdit, AReadOnlyHostsFileKeepsItsContentAndSaysSo) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  Start(file);
+  ASSERT_TRUE(SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_READONLY));
+  HWND editor = OpenEditor();
+  Select(editor, 1);
+  SetText(Item(editor, edit_ids::Text1), "10.0.0.1 changed");
+  Click(Item(editor, edit_ids::Enter));
+
+  PostClick(Item(editor, edit_ids::SaveChange));
+  HWND box = program->Dialog("Ravelstone");
+  const MessageBoxView view = ReadMessageBox(box);
+  EXPECT_EQ(view.text, kCannotWrite);
+  EXPECT_EQ(view.buttons, std::vector<int>{IDOK});
+  Answer(box, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }))
+      << "no browse follows";
+  EXPECT_EQ(Bytes(hosts), file);
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"});
+  EXPECT_EQ(GetFileAttributesA(hosts.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
+  SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(DirectEdit, AMillionLineBlockListOpensAndSavesBackUnchanged) {
+  constexpr std::size_t kLines = 1'000'000;
+  std::string file = "127.0.0.1 localhost\n";
+  file.reserve(kLines * 36);
+  char line[64];
+  for (std::size_t i = 1; i < kLines; ++i) {
+    const int n = std::snprintf(line, sizeof line, "0.0.0.0 ads%07u.tracker.example\n", static_cast<unsigned>(i));
+    file.append(line, static_cast<std::size_t>(n));
+  }
+  Start(file);
+  const DWORD opening = GetTickCount();
+  HWND editor = OpenEditor(Millis(120000));
+  const DWORD opened = GetTickCount();
+  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), kLines);
+  // A line past any 16-bit index can be selected.
+  Select(editor, kLines - 1);
+  EXPECT_EQ(Field(editor, edit_ids::Text1), "0.0.0.0 ads0999999.tracker.example");
+
+  const auto before = FileIdentity(hosts);
+  SlowClick(Item(editor, edit_ids::SaveChange), Millis(120000));
+  const DWORD saved = GetTickCount();
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message";
+  EXPECT_NE(FileIdentity(hosts), before) << "no new file took the old one's place";
+  EXPECT_TRUE(Bytes(hosts) == file) << "the saved file differs";
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"});
+  std::printf("1M-line hosts file (%.1f MB) under Wine: Edit file to the list shown %lu ms, Save to file %lu ms\n",
+              static_cast<double>(file.size()) / 1e6, static_cast<unsigned long>(opened - opening),
+              static_cast<unsigned long>(saved - opened));
+}
+
+}  // namespace
+}  // namespace rs::e2e
