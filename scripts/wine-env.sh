@@ -38,6 +38,9 @@ rs_wine_start() {
       rs_wine_logged wineboot -i || exit 1
       # A crash must fail the run, not wait for someone to click the crash dialog away.
       rs_wine_logged wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f || exit 1
+      # Wine's own theme paints tooltips white; give them the pale yellow of Windows, which the
+      # program's two main fields use.
+      rs_wine_logged wine reg add 'HKCU\Control Panel\Colors' /v InfoWindow /d '255 255 225' /f || exit 1
       if [[ $mode == headless ]]; then
         rs_wine_logged wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f || exit 1
         rs_wine_logged wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f || exit 1

@@ -164,7 +164,10 @@ TEST_F(WindowBackend, FieldsMarkedForItGetTheTooltipBackground) {
         reinterpret_cast<HBRUSH>(SendMessageA(Hwnd(*c.window), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
                                               reinterpret_cast<LPARAM>(Item(*c.window, c.id))));
     EXPECT_EQ(brush == GetSysColorBrush(COLOR_INFOBK), c.info) << c.id;
-    EXPECT_EQ(GetBkColor(dc) == GetSysColor(COLOR_INFOBK), c.info) << c.id;
+    // Under a theme whose window and tooltip colours are the same, only the brush tells them apart.
+    if (c.info || GetSysColor(COLOR_WINDOW) != GetSysColor(COLOR_INFOBK)) {
+      EXPECT_EQ(GetBkColor(dc) == GetSysColor(COLOR_INFOBK), c.info) << c.id;
+    }
   }
   DeleteDC(dc);
 }
