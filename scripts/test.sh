@@ -138,6 +138,9 @@ run_fuzz_targets() {
       tail -n 40 "$logs/$name.log"
       echo "fuzz: $name failed; log in $logs/$name.log, input that broke it in $dir/$name-*"
       status=1
+    else
+      name="$(basename "${targets[$i]}")"
+      echo "fuzz: $name passed, $(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 executions in \2 s/p' "$logs/$name.log")"
     fi
   done
   return "$status"
