@@ -181,7 +181,7 @@ FileError RealFiles::rename(const std::string& from, const std::string& to) {
   std::error_code ec;
   if (fs::exists(Native(to), ec)) return FileError::AccessDenied;
   if (::rename(Native(from).c_str(), Native(to).c_str()) != 0) return FromErrno(errno, from);
-  if (auto mark = marks_.extract(from)) marks_[to] = mark.mapped();
+  if (auto mark = marks_.extract(Native(from))) marks_[Native(to)] = mark.mapped();
   return FileError::None;
 }
 
@@ -198,8 +198,8 @@ FileError RealFiles::replace(const std::string& from, const std::string& to) {
     ::fsync(dir);
     ::close(dir);
   }
-  marks_.erase(to);
-  if (auto mark = marks_.extract(from)) marks_[to] = mark.mapped();
+  marks_.erase(Native(to));
+  if (auto mark = marks_.extract(Native(from))) marks_[Native(to)] = mark.mapped();
   return FileError::None;
 }
 
@@ -208,7 +208,7 @@ FileError RealFiles::remove(const std::string& path) {
   if (path.empty()) return FileError::PathNotFound;
   if (IsReadOnly(Native(path))) return FileError::AccessDenied;
   if (::unlink(Native(path).c_str()) != 0) return FromErrno(errno, path);
-  marks_.erase(path);
+  marks_.erase(Native(path));
   return FileError::None;
 }
 
@@ -219,7 +219,7 @@ std::optional<std::uint32_t> RealFiles::attributes(const std::string& path) {
   std::uint32_t a = 0;
   if (S_ISDIR(st.st_mode)) a |= platform::attr::kDirectory;
   if (!S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) a |= platform::attr::kReadOnly;
-  if (auto it = marks_.find(path); it != marks_.end()) a |= it->second;
+  if (auto it = marks_.find(Native(path)); it != marks_.end()) a |= it->second;
   if (a == 0) a = platform::attr::kArchive;
   return a;
 }
@@ -231,8 +231,8 @@ FileError RealFiles::setAttributes(const std::string& path, std::uint32_t a) {
   const mode_t mode = (a & platform::attr::kReadOnly) ? (st.st_mode & ~mode_t{0222}) : (st.st_mode | 0200);
   if (::chmod(native.c_str(), mode) != 0) return FromErrno(errno, path);
   const std::uint32_t marks = a & (platform::attr::kHidden | platform::attr::kSystem);
-  if (marks) marks_[path] = marks;
-  else marks_.erase(path);
+  if (marks) marks_[native] = marks;
+  else marks_.erase(native);
   return FileError::None;
 }
 #endif

@@ -35,7 +35,7 @@ class RealFiles final : public platform::FileSystem {
 
  private:
   std::unique_ptr<platform::FileSystem> inner_;  // the real backend on Windows
-  std::map<std::string, std::uint32_t> marks_;   // hidden and system marks, natively
+  std::map<std::string, std::uint32_t> marks_;   // hidden and system marks, natively, by the path with / only
   std::set<std::string> locked_;
   std::vector<std::shared_ptr<void>> holders_;   // handles held without sharing, on Windows
 };
