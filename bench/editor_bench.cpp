@@ -186,6 +186,7 @@ int main(int argc, char** argv) {
               "fread/w", "+fsync", "editor /", "lines /", "editor", "list", "fread/");
   std::printf("%8s %6s | %8s %8s %8s %8s | %6s %6s %6s %6s | %6s %6s %6s\n", "", "MB", "ms", "ms", "ms", "ms", "plain",
               "+fsync", "plain", "+fsync", "heap", "box", "fwrite");
+  bool met = !gFigures.empty();
   for (const auto& [lines, f] : gFigures) {
     auto& s = For(lines);
     // The fake list box keeps a copy of the lines, as the real one does in the window system's
@@ -200,15 +201,19 @@ int main(int argc, char** argv) {
     const std::size_t baseline = PeakOf([&] { ReadWrite(s, false); });
     const double size = static_cast<double>(s.bytes);
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    const double ownHeap = static_cast<double>(total - std::min(total, listBox)) / size;
+    met = met && ratio(f.editor, f.durable) <= 3 && ownHeap <= 3;
     std::printf("%8ld %6.1f | %8.2f %8.2f %8.2f %8.2f | %5.2fx %5.2fx %5.2fx %5.2fx | %5.2fx %5.2fx %5.2fx\n", lines,
                 size / 1e6, f.editor, f.lines, f.plain, f.durable, ratio(f.editor, f.plain), ratio(f.editor, f.durable),
-                ratio(f.lines, f.plain), ratio(f.lines, f.durable), static_cast<double>(total - std::min(total, listBox)) / size,
+                ratio(f.lines, f.plain), ratio(f.lines, f.durable), ownHeap,
                 static_cast<double>(listBox) / size, static_cast<double>(baseline) / size);
   }
   std::printf(
       "editor: Refresh then Save to file in the window (fake list box included); lines: the same load and save\n"
       "without the window. Times are the fastest iteration of each. Heap: the peak rise during one load and\n"
       "save (or one read and write) per byte of the file; the list box's copy of the lines is shown apart.\n");
+  std::printf("goal, load+save within 3x of fread/fwrite with fsync and the editor's heap within 3x the file: %s\n",
+              met ? "met" : "missed");
   benchmark::Shutdown();
-  return 0;
+  return met ? 0 : 1;
 }

@@ -51,4 +51,18 @@ else
   status=1
 fi
 
+# Under Wine: the editor's list box filled with 100k lines through the backend, against a bare
+# fill of the same list box.
+say "listfill_bench"
+if cmake --build "$win32" --target listfill_bench >/dev/null; then
+  export RAVELSTONE_WINEPREFIX="$win32/wineprefix"
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    "$root/scripts/wine-run.sh" "$win32/tests/win32/bench/listfill_bench.exe" 100000 5 || status=1
+  rs_wine_vars "$RAVELSTONE_WINEPREFIX"
+  rs_wine_stop
+else
+  echo "bench.sh: listfill_bench build failed"
+  status=1
+fi
+
 exit "$status"
