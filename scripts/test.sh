@@ -22,11 +22,22 @@ done
 # nothing a build or a test does can reach any address but 127.0.0.0/8.
 if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
   bash "$root/scripts/install-deps.sh" || { echo "test.sh: installing the dependencies failed" >&2; exit 1; }
-  if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
+  # A mount namespace of its own too, so the resolver can be pointed at loopback below without
+  # touching the machine's own /etc/resolv.conf.
+  if [[ $(id -u) == 0 ]]; then ns=(unshare -n -m --propagation private); else ns=(unshare -r -n -m --propagation private); fi
   exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 bash "${BASH_SOURCE[0]}" "${phases[@]}"
 fi
 PATH="$PATH:/usr/sbin:/sbin"
 ip link set lo up || { echo "test.sh: cannot bring up loopback in the private namespace" >&2; exit 1; }
+# Name look-ups of names that are not in the hosts file go to a server on loopback (there is
+# none), never to the machine's configured one.
+# Only ever inside the mount namespace made above: the machine's own file stays as it is.
+if [[ $(readlink /proc/self/ns/mnt) != "$(readlink /proc/1/ns/mnt 2>/dev/null)" ]]; then
+  resolv="$(mktemp)"
+  printf 'nameserver 127.0.0.1\n' > "$resolv"
+  mount --bind "$resolv" /etc/resolv.conf 2>/dev/null ||
+    echo "test.sh: note: could not point the resolver at loopback; look-ups fail for want of a route" >&2
+fi
 
 # shellcheck source=wine-env.sh
 source "$root/scripts/wine-env.sh"
