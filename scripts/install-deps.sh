@@ -13,7 +13,8 @@ for p in "${need[@]}"; do
 done
 # clang's fuzzer and sanitizer runtimes come in a versioned package
 if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
-  v=$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
+  # clang itself may not be there yet: Debian 12's is 14
+  v=$( (clang --version 2>/dev/null || true) | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
   missing+=("libclang-rt-${v:-14}-dev")
 fi
 if ((${#missing[@]} == 0)); then exit 0; fi
