@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/Program.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
@@ -14,21 +15,6 @@ namespace id = app::ravelstone_ids;
 namespace mb = platform::mb;
 using platform::FileError;
 using Op = test::FaultyFiles::Op;
-
-constexpr const char* kFieldsEmpty =
-    "You must enter a site address and ip number before you can add to the hosts file";
-constexpr const char* kEntryExists =
-    "Site has already been entered before if you wish to change the entry click on Yes, "
-    "if you do not wish to continue press No.";
-constexpr const char* kNotFoundText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows "
-    "directory.";
-constexpr const char* kCannotWrite =
-    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
-constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
-constexpr const char* kReadFailed =
-    "The hosts file could not be read to its end, so the entry was not added.";
 
 // A started program whose remembered hosts file holds `bytes`; `files` may put faults in between.
 struct Session {
@@ -44,7 +30,7 @@ struct Session {
     Main().type(id::IPnumberT, ip);
   }
   void Add() { Main().click(id::ActionButton); }
-  void ExpectAdded() { p->messageBox.expect("Site added successfully", mb::kOkOnly, "Site added"); }
+  void ExpectAdded() { p->messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle); }
   void ExpectFieldsKept(const std::string& site, const std::string& ip) {
     EXPECT_EQ(Main().text(id::SiteAddressT), site);
     EXPECT_EQ(Main().text(id::IPnumberT), ip);
@@ -66,7 +52,7 @@ TEST(AddEntry, AnEmptyOrSpaceOnlyFieldStopsBeforeTheFileIsTouched) {
     // A missing file: any attempt to open it would show FileNotFound's box, which is not expected.
     s.p->main.HostFile = s.p->dir.file("missing");
     s.Type(c.site, c.ip);
-    s.p->messageBox.expect(kFieldsEmpty, mb::kStopOk, "Ravelstone");
+    s.p->messageBox.expect(test::kFieldsEmpty, mb::kStopOk, test::kAppTitle);
     s.Add();
     EXPECT_TRUE(s.p->messageBox.done());
     s.ExpectFieldsKept(c.site, c.ip);
@@ -131,7 +117,7 @@ TEST(AddEntry, ALineStartingWithTheNumberAsksAndNoChangesNothing) {
     SCOPED_TRACE(c.name);
     Session s(c.file);
     s.Type("server1", c.ip);
-    s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+    s.p->messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kNo);
     s.Add();
     EXPECT_TRUE(s.p->messageBox.done());
     EXPECT_EQ(s.Bytes(), c.file);
@@ -145,7 +131,7 @@ TEST(AddEntry, YesShowsTheEditorAndOnlyHidesTheMainWindowWhichComesBackWithItsFi
   const std::string file = "127.0.0.1 localhost\n10.0.0.1 server1\n";
   Session s(file);
   s.Type(" other ", "10.0.0.1");
-  s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kYes);
+  s.p->messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kYes);
   s.Add();
   EXPECT_TRUE(s.p->messageBox.done());
   EXPECT_EQ(s.Bytes(), file);
@@ -163,10 +149,7 @@ TEST(AddEntry, YesShowsTheEditorAndOnlyHidesTheMainWindowWhichComesBackWithItsFi
 
 TEST(AddEntry, WithNoPathKnownCallsFileNotFoundThenASecondAddAdds) {
   test::Program p;
-  p.messageBox.expect(
-      "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
-      "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)",
-      mb::kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kStartupText, mb::kOkOnly, test::kAppTitle);
   p.dialogs.cancel();
   p.Start();
   ASSERT_EQ(p.main.HostFile, "");
@@ -176,14 +159,14 @@ TEST(AddEntry, WithNoPathKnownCallsFileNotFoundThenASecondAddAdds) {
   w.type(id::SiteAddressT, "server1");
   w.type(id::IPnumberT, "10.0.0.1");
 
-  p.messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
   p.dialogs.choose(hosts);
   w.click(id::ActionButton);
   EXPECT_TRUE(p.messageBox.done());
   EXPECT_EQ(test::ReadBytes(hosts), "127.0.0.1 localhost\r\n");
   EXPECT_EQ(w.text(id::SiteAddressT), "server1");
 
-  p.messageBox.expect("Site added successfully", mb::kOkOnly, "Site added");
+  p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
   w.click(id::ActionButton);
   EXPECT_TRUE(p.messageBox.done());
   EXPECT_EQ(test::ReadBytes(hosts), "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n");
@@ -196,7 +179,7 @@ TEST(AddEntry, AFileThatCannotBeReadCallsFileNotFound) {
     Session s("");
     s.p->main.HostFile = directory ? s.p->dir.path() : s.p->dir.file("missing");
     s.Type("server1", "10.0.0.1");
-    s.p->messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+    s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
     s.p->dialogs.cancel();
     s.Add();
     EXPECT_TRUE(s.p->messageBox.done());
@@ -209,7 +192,7 @@ TEST(AddEntry, AReadOnlyFileGetsTheCannotWriteMessageAndKeepsItsBytes) {
   Session s(file);
   ASSERT_EQ(s.p->realFiles.setAttributes(s.hosts, platform::attr::kReadOnly), FileError::None);
   s.Type("server1", "10.0.0.1");
-  s.p->messageBox.expect(kCannotWrite, mb::kStopOk, "Ravelstone");
+  s.p->messageBox.expect(test::kAddCannotWrite, mb::kStopOk, test::kAppTitle);
   s.Add();
   EXPECT_TRUE(s.p->messageBox.done());
   EXPECT_EQ(s.Bytes(), file);
@@ -217,7 +200,7 @@ TEST(AddEntry, AReadOnlyFileGetsTheCannotWriteMessageAndKeepsItsBytes) {
 
   // A duplicate still gets its question; neither answer needs to write.
   s.Type("server1", "127.0.0.1");
-  s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+  s.p->messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kNo);
   s.Add();
   EXPECT_TRUE(s.p->messageBox.done());
   EXPECT_EQ(s.Bytes(), file);
@@ -241,12 +224,12 @@ TEST(AddEntry, AFailedOpenForAppendingIsToldApartByItsCause) {
       Session s(file, &faulty);
       s.Type("server1", duplicate ? "127.0.0.1" : "10.0.0.1");
       if (duplicate) {
-        s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+        s.p->messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kNo);
       } else if (c.missing) {
-        s.p->messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+        s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
         s.p->dialogs.cancel();
       } else {
-        s.p->messageBox.expect(kCannotWrite, mb::kStopOk, "Ravelstone");
+        s.p->messageBox.expect(test::kAddCannotWrite, mb::kStopOk, test::kAppTitle);
       }
       s.Add();
       EXPECT_TRUE(s.p->messageBox.done()) << static_cast<int>(c.error) << " duplicate " << duplicate;
@@ -300,19 +283,19 @@ TEST(AddEntry, EachFailingStepLeavesTheFileWholeAndSaysSo) {
     bool adds = false;
     switch (op) {
       case Op::OpenRead:
-        s.p->messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+        s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
         s.p->dialogs.cancel();
         break;
       case Op::Read:
-        s.p->messageBox.expect(kReadFailed, mb::kStopOk, "Ravelstone");
+        s.p->messageBox.expect(test::kReadFailed, mb::kStopOk, test::kAppTitle);
         break;
       case Op::OpenAppend:
-        s.p->messageBox.expect(kCannotWrite, mb::kStopOk, "Ravelstone");
+        s.p->messageBox.expect(test::kAddCannotWrite, mb::kStopOk, test::kAppTitle);
         break;
       case Op::Size:
       case Op::Write:
       case Op::Flush:
-        s.p->messageBox.expect(kNotAdded, mb::kStopOk, "Ravelstone");
+        s.p->messageBox.expect(test::kNotAdded, mb::kStopOk, test::kAppTitle);
         break;
       default:
         // A failed close comes after the line is on the disk.
@@ -342,7 +325,7 @@ TEST(AddEntry, AFailedWriteThatCannotBeCutBackStillSaysTheEntryWasNotAdded) {
   faulty.failAt = static_cast<int>(faulty.log.size() + static_cast<std::size_t>(write));
   faulty.failEvery = Op::Truncate;
   s.Type("server1", "10.0.0.1");
-  s.p->messageBox.expect(kNotAdded, mb::kStopOk, "Ravelstone");
+  s.p->messageBox.expect(test::kNotAdded, mb::kStopOk, test::kAppTitle);
   s.Add();
   EXPECT_TRUE(s.p->messageBox.done());
   // The half that the failed write left is beyond repair here; the user is not told it was added.
@@ -368,7 +351,7 @@ TEST(AddEntry, TheScanStopsAtTheFirstMatch) {
     Session s(c.file, &faulty);
     const auto from = faulty.log.size();
     s.Type("server1", "10.0.0.1");
-    s.p->messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+    s.p->messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kNo);
     s.Add();
     EXPECT_TRUE(s.p->messageBox.done());
     const auto reads =

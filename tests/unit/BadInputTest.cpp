@@ -9,6 +9,7 @@
 
 #include "settings/Registry.h"
 #include "support/Program.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
@@ -17,13 +18,6 @@ namespace main_id = app::ravelstone_ids;
 namespace edit_id = editor::direct_edit_ids;
 namespace mb = platform::mb;
 using namespace std::string_literals;
-
-constexpr const char* kEntryExists =
-    "Site has already been entered before if you wish to change the entry click on Yes, if you do not wish to "
-    "continue press No.";
-constexpr const char* kStartupText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
-    "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)";
 
 // Bytes shaped like a program: a header, then every byte value in no order, CR and LF among them.
 std::string ProgramBytes(std::size_t size) {
@@ -85,7 +79,7 @@ std::vector<BadFile> BadFiles() {
 std::string StartOn(test::Program& p, const std::string& bytes) {
   const std::string path = p.dir.file("picked.bin");
   test::WriteBytes(path, bytes);
-  p.messageBox.expect(kStartupText, mb::kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kStartupText, mb::kOkOnly, test::kAppTitle);
   p.dialogs.choose(path);
   p.Start();
   EXPECT_TRUE(p.messageBox.done());
@@ -121,9 +115,9 @@ TEST(BadInput, AddAppendsOnlyTheNewLineOrFindsTheDuplicate) {
     p.MainWindow().type(main_id::SiteAddressT, "server1");
     p.MainWindow().type(main_id::IPnumberT, "10.0.0.1");
     if (f.duplicateOf10001) {
-      p.messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", mb::kNo);
+      p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kNo);
     } else {
-      p.messageBox.expect("Site added successfully", mb::kOkOnly, "Site added");
+      p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
     }
     p.MainWindow().click(main_id::ActionButton);
     EXPECT_TRUE(p.messageBox.done());
@@ -151,7 +145,7 @@ TEST(BadInput, AHundredMegabyteBlockListIsListedSavedAndAddedTo) {
   // The scan reads it all and finds no 10.0.0.1; the new line takes the file's LF.
   p.MainWindow().type(main_id::SiteAddressT, "server1");
   p.MainWindow().type(main_id::IPnumberT, "10.0.0.1");
-  p.messageBox.expect("Site added successfully", mb::kOkOnly, "Site added");
+  p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
   p.MainWindow().click(main_id::ActionButton);
   ASSERT_TRUE(p.messageBox.done());
   file += "10.0.0.1 server1\n";

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "support/Program.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
@@ -17,20 +18,6 @@ using platform::mb::kOkOnly;
 using platform::mb::kStopOk;
 using Op = test::FaultyFiles::Op;
 using Names = std::vector<std::string>;
-
-constexpr const char* kNotFoundText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
-constexpr const char* kStartupText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
-    "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)";
-constexpr const char* kCannotWrite =
-    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
-constexpr const char* kNotSaved =
-    "Writing the hosts file failed, so the changes were not saved. The hosts file is as it was.";
-constexpr const char* kNotRead =
-    "The hosts file could not be read when the list was loaded, so saving the list would lose its lines. "
-    "Nothing was saved: press Refresh to read the file again.";
 
 // The program on the real file system, or on one that fails the steps a test picks.
 struct Editor {
@@ -175,7 +162,7 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       edit(e.Open(c.bytes, c.marks));
       e.faulty.log.clear();
       e.faulty.failAt = static_cast<int>(k);
-      e.p.messageBox.expect(kNotSaved, kStopOk, "Ravelstone");
+      e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
       EXPECT_TRUE(e.p.messageBox.done());
       EXPECT_EQ(test::ReadBytes(e.hosts), c.bytes);
@@ -211,7 +198,7 @@ TEST(SaveToFile, AFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
         e.faulty.openError = platform::FileError::AccessDenied;
         break;
     }
-    e.p.messageBox.expect(kCannotWrite, kStopOk, "Ravelstone");
+    e.p.messageBox.expect(test::kSaveCannotWrite, kStopOk, test::kAppTitle);
     e.Save();
     EXPECT_TRUE(e.p.messageBox.done());
     EXPECT_TRUE(e.p.dialogs.opened.empty()) << "no browse for a file that is there";
@@ -227,7 +214,7 @@ TEST(SaveToFile, AMissingFolderCallsFileNotFoundAndWritesNothing) {
   Editor e;
   const std::string path = e.p.dir.file("nofolder") + "/hosts";
   e.p.OpenEditor(path);
-  e.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  e.p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   e.p.dialogs.choose("D:\\hosts");
   e.Save();
   EXPECT_TRUE(e.p.messageBox.done());
@@ -237,12 +224,12 @@ TEST(SaveToFile, AMissingFolderCallsFileNotFoundAndWritesNothing) {
   // An empty path is no folder either.
   Editor empty;
   for (int load = 0; load < 2; ++load) {  // the start, and the reload behind the editor
-    empty.p.messageBox.expect(kStartupText, kOkOnly, "Ravelstone");
+    empty.p.messageBox.expect(test::kStartupText, kOkOnly, test::kAppTitle);
     empty.p.dialogs.choose("");
   }
   empty.p.OpenEditor("");
   EXPECT_EQ(empty.p.directEdit.FilePath, "");
-  empty.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  empty.p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   empty.p.dialogs.cancel();
   empty.Save();
   EXPECT_TRUE(empty.p.messageBox.done());
@@ -253,7 +240,7 @@ TEST(SaveToFile, AListThatIsNotTheFilesNeverReplacesIt) {
   // The file was missing at the load: saving creates it, from the empty list.
   {
     Editor e;
-    e.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+    e.p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
     e.p.dialogs.cancel();
     e.p.OpenEditor(e.hosts);
     e.Save();
@@ -262,11 +249,11 @@ TEST(SaveToFile, AListThatIsNotTheFilesNeverReplacesIt) {
   // ... but when it has come since, it is not replaced by a list that never held its lines.
   {
     Editor e;
-    e.p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+    e.p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
     e.p.dialogs.cancel();
     e.p.OpenEditor(e.hosts);
     test::WriteBytes(e.hosts, "arrived\r\n");
-    e.p.messageBox.expect(kNotRead, kStopOk, "Ravelstone");
+    e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);
     e.Save();
     EXPECT_TRUE(e.p.messageBox.done());
     EXPECT_EQ(test::ReadBytes(e.hosts), "arrived\r\n");
@@ -278,7 +265,7 @@ TEST(SaveToFile, AListThatIsNotTheFilesNeverReplacesIt) {
     e.real.lock(e.hosts);
     e.p.OpenEditor(e.hosts);
     e.real.unlock(e.hosts);
-    e.p.messageBox.expect(kNotRead, kStopOk, "Ravelstone");
+    e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);
     e.Save();
     EXPECT_EQ(test::ReadBytes(e.hosts), "held\r\n");
     EXPECT_TRUE(e.p.messageBox.done());
@@ -306,7 +293,7 @@ TEST(SaveToFile, AReadFailingMidFileShowsNoPartOfItAndSaveRefuses) {
   EXPECT_TRUE(e.p.messageBox.shown.empty());
 
   e.faulty.failAt = -1;
-  e.p.messageBox.expect(kNotRead, kStopOk, "Ravelstone");
+  e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);
   e.Save();
   EXPECT_TRUE(e.p.messageBox.done());
   EXPECT_EQ(test::ReadBytes(e.hosts), big);

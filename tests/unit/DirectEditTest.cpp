@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Program.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
@@ -11,9 +12,6 @@ namespace id = editor::direct_edit_ids;
 namespace main_id = app::ravelstone_ids;
 using platform::mb::kOkOnly;
 using Items = std::vector<std::string>;
-
-constexpr const char* kNotFoundText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
 
 class DirectEditWindow : public ::testing::Test {
  protected:
@@ -74,7 +72,7 @@ TEST_F(DirectEditWindow, EditFileAndManualEditSwitchWindowsAndRunTheStartUpBehin
 
     auto& editor = q.EditorWindow();
     EXPECT_TRUE(editor.visible());
-    EXPECT_EQ(editor.caption(), "Direct edit");
+    EXPECT_EQ(editor.caption(), test::kEditorCaption);
     EXPECT_EQ(q.directEdit.FilePath, path);
     EXPECT_EQ(editor.items(id::List1), Items{"a"});
     // The main window was unloaded and made again, hidden, by the editor reading its field.
@@ -110,7 +108,7 @@ TEST_F(DirectEditWindow, LayoutInTabOrderWithExitFirst) {
 }
 
 TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndKeepsThePath) {
-  p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   p.dialogs.choose("D:\\elsewhere\\hosts");
   auto& w = p.OpenEditor(hosts);
   ASSERT_TRUE(p.messageBox.done());
@@ -119,7 +117,7 @@ TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndKeepsThePath) {
   EXPECT_TRUE(w.visible());
   // The choice reaches the editor only through a later load; Refresh tries the same path again.
   EXPECT_EQ(p.directEdit.FilePath, hosts);
-  p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   p.dialogs.cancel();
   w.click(id::Command1);
   EXPECT_TRUE(p.messageBox.done());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/Program.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
@@ -20,25 +21,6 @@ namespace attr = platform::attr;
 using platform::FileError;
 using Op = test::FaultyFiles::Op;
 using Names = std::vector<std::string>;
-
-constexpr const char* kNotFoundText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
-constexpr const char* kEntryExists =
-    "Site has already been entered before if you wish to change the entry click on Yes, if you do not wish to "
-    "continue press No.";
-constexpr const char* kAddCannotWrite =
-    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
-constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
-constexpr const char* kReadFailed = "The hosts file could not be read to its end, so the entry was not added.";
-constexpr const char* kSaveCannotWrite =
-    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
-constexpr const char* kNotSaved =
-    "Writing the hosts file failed, so the changes were not saved. The hosts file is as it was.";
-constexpr const char* kNotRead =
-    "The hosts file could not be read when the list was loaded, so saving the list would lose its lines. "
-    "Nothing was saved: press Refresh to read the file again.";
 
 // The program on real files in a fresh folder, every file step going through `faulty`.
 struct Rig {
@@ -67,12 +49,12 @@ const Names kHostsAndWindows{"WINDOWS", "hosts"};
 // failure does not stop the line from reaching the disk (closing the file read, and the last close).
 const char* AddBoxFor(Op op) {
   switch (op) {
-    case Op::OpenRead: return kNotFoundText;
-    case Op::Read: return kReadFailed;
-    case Op::OpenAppend: return kAddCannotWrite;
+    case Op::OpenRead: return test::kNotFoundText;
+    case Op::Read: return test::kReadFailed;
+    case Op::OpenAppend: return test::kAddCannotWrite;
     case Op::Size:
     case Op::Write:
-    case Op::Flush: return kNotAdded;
+    case Op::Flush: return test::kNotAdded;
     default: return nullptr;
   }
 }
@@ -95,7 +77,7 @@ TEST(Faults, AddFailingAtAnyStepLeavesTheOldBytesOrExactlyTheNewLine) {
       dry.Start(c.file);
       dry.Main().type(main_id::SiteAddressT, "server1");
       dry.Main().type(main_id::IPnumberT, "10.0.0.1");
-      dry.p.messageBox.expect("Site added successfully", mb::kOkOnly, "Site added");
+      dry.p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
       dry.Main().click(main_id::ActionButton);
       ASSERT_EQ(dry.Bytes(), c.file + c.appended) << c.name;
       steps = dry.faulty.log;
@@ -109,12 +91,12 @@ TEST(Faults, AddFailingAtAnyStepLeavesTheOldBytesOrExactlyTheNewLine) {
       r.Main().type(main_id::IPnumberT, "10.0.0.1");
       const char* box = AddBoxFor(steps[k]);
       if (!box) {
-        r.p.messageBox.expect("Site added successfully", mb::kOkOnly, "Site added");
-      } else if (box == kNotFoundText) {
-        r.p.messageBox.expect(box, mb::kOkOnly, "Ravelstone");
+        r.p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
+      } else if (box == test::kNotFoundText) {
+        r.p.messageBox.expect(box, mb::kOkOnly, test::kAppTitle);
         r.p.dialogs.cancel();
       } else {
-        r.p.messageBox.expect(box, mb::kStopOk, "Ravelstone");
+        r.p.messageBox.expect(box, mb::kStopOk, test::kAppTitle);
       }
       r.Main().click(main_id::ActionButton);
       EXPECT_TRUE(r.p.messageBox.done());
@@ -137,7 +119,7 @@ TEST(Faults, AddOfADuplicateChangesNothingWhicheverStepFails) {
       dry.Start(file);
       dry.Main().type(main_id::SiteAddressT, "server1");
       dry.Main().type(main_id::IPnumberT, "10.0.0.1");
-      dry.p.messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", answer,
+      dry.p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, answer,
                               [&] { asked = dry.faulty.log.size(); });
       dry.Main().click(main_id::ActionButton);
       ASSERT_TRUE(dry.p.messageBox.done());
@@ -154,14 +136,14 @@ TEST(Faults, AddOfADuplicateChangesNothingWhicheverStepFails) {
       const bool beforeQuestion = k < asked;
       bool questioned = false;
       if (k == 0) {  // the open for reading
-        r.p.messageBox.expect(kNotFoundText, mb::kOkOnly, "Ravelstone");
+        r.p.messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
         r.p.dialogs.cancel();
       } else if (beforeQuestion && steps[k] == Op::Read) {
-        r.p.messageBox.expect(kReadFailed, mb::kStopOk, "Ravelstone");
+        r.p.messageBox.expect(test::kReadFailed, mb::kStopOk, test::kAppTitle);
       } else {
         // A failed close or open for appending changes nothing; nor does a failing load of the editor.
         questioned = true;
-        r.p.messageBox.expect(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist", answer);
+        r.p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, answer);
       }
       r.Main().click(main_id::ActionButton);
       EXPECT_TRUE(r.p.messageBox.done());
@@ -257,7 +239,7 @@ TEST(Faults, LoadThenSaveFailingAtAnyLoadStepNeverPutsAPartialListInPlace) {
       EXPECT_EQ(r.p.directEdit.LineCount, listed ? lines : 0);
       EXPECT_TRUE(r.p.messageBox.shown.empty());
       r.faulty.failAt = -1;
-      if (!listed) r.p.messageBox.expect(kNotRead, mb::kStopOk, "Ravelstone");
+      if (!listed) r.p.messageBox.expect(test::kNotRead, mb::kStopOk, test::kAppTitle);
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_EQ(r.Bytes(), listed ? saved : c.file);
@@ -291,7 +273,7 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       r.faulty.log.clear();
       r.faulty.failAt = static_cast<int>(k);
       r.faulty.openError = error;
-      r.p.messageBox.expect(kSaveCannotWrite, mb::kStopOk, "Ravelstone");
+      r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_TRUE(r.p.dialogs.opened.empty());
@@ -332,7 +314,7 @@ TEST(Faults, ATemporaryFileLeftBehindDoesNotStopTheNextSave) {
       r.faulty.log.clear();
       r.faulty.failAt = static_cast<int>(FirstWriteOfASave());
       r.faulty.failEvery = Op::Remove;
-      r.p.messageBox.expect(kNotSaved, mb::kStopOk, "Ravelstone");
+      r.p.messageBox.expect(test::kNotSaved, mb::kStopOk, test::kAppTitle);
       w.click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_EQ(r.Bytes(), "a\r\nb\r\n");

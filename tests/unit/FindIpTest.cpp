@@ -4,15 +4,13 @@
 #include <cstring>
 
 #include "support/Program.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
 
 namespace id = app::ravelstone_ids;
 using test::NetJournal;
-
-constexpr const char* kInvalidText = "You need to enter a valid site address or you are not connected to the internet";
-constexpr const char* kPayload = "abcdefghijklmnopqrstuvwabcdefghi";
 
 std::vector<std::string> Steps(std::initializer_list<std::string> head, int echoes = 0,
                                std::initializer_list<std::string> tail = {}) {
@@ -77,7 +75,7 @@ TEST_F(FindIp, AResolvedSiteIsProbedFiveTimesWithExactlyTheseArgumentsAndNoMessa
       EXPECT_EQ(eventsBeforeEcho[i], eventsAtStart + static_cast<int>(i) + 1) << "events handled before each";
       EXPECT_EQ(e.handle, p.icmp.handle);
       EXPECT_EQ(e.destination, InMemoryOrder({192, 0, 2, 200})) << "the host entry's bytes, unchanged";
-      EXPECT_EQ(e.data, kPayload);
+      EXPECT_EQ(e.data, test::kEchoPayload);
       EXPECT_EQ(e.requestSize, 32);
       ASSERT_TRUE(e.optionsGiven);
       EXPECT_EQ(e.options.Ttl, 255);
@@ -91,7 +89,7 @@ TEST_F(FindIp, AResolvedSiteIsProbedFiveTimesWithExactlyTheseArgumentsAndNoMessa
       EXPECT_EQ(e.timeoutMs, 2700u);
     }
     EXPECT_EQ(p.icmp.closed.back(), p.icmp.handle);
-    EXPECT_EQ(p.main.Lookup.EchoPayload, kPayload);
+    EXPECT_EQ(p.main.Lookup.EchoPayload, test::kEchoPayload);
     EXPECT_EQ(p.main.Lookup.IpOptions.OptionsDataText, (std::array<char, 128>{}));
     EXPECT_FALSE(p.windows.ended);
   }
@@ -159,11 +157,11 @@ TEST_F(FindIp, AFailingStartAfterAGoodOneGoesOnWithTheOldVersion) {
   p.winsock.startupResult = 10091;
   p.winsock.hosts.clear();  // without a session the query fails
   Box("WSock32.dll is not responding!");
-  Box(kInvalidText, "Invalid");
+  Box(test::kInvalidText, test::kInvalidTitle);
   FindIpWith("site.test");
   EXPECT_EQ(journal, Steps({"WSAStartup", "box WSock32.dll is not responding!", "gethostbyname site.test",
                             "IcmpCreateFile"},
-                           5, {"IcmpCloseHandle", "WSACleanup", std::string("box ") + kInvalidText}));
+                           5, {"IcmpCloseHandle", "WSACleanup", std::string("box ") + test::kInvalidText}));
   EXPECT_EQ(w().text(id::IPnumberT), "0.0.0.0");
   EXPECT_FALSE(p.windows.ended);
 }
@@ -210,10 +208,10 @@ TEST_F(FindIp, ANameThatDoesNotResolveProbesAddressZeroAndEndsWithTheInvalidBox)
   journal.clear();
   p.icmp.echoes.clear();
 
-  Box(kInvalidText, "Invalid");
+  Box(test::kInvalidText, test::kInvalidTitle);
   FindIpWith("nowhere.invalid");
   EXPECT_EQ(journal, Steps({"WSAStartup", "gethostbyname nowhere.invalid", "IcmpCreateFile"}, 5,
-                           {"IcmpCloseHandle", "WSACleanup", std::string("box ") + kInvalidText}));
+                           {"IcmpCloseHandle", "WSACleanup", std::string("box ") + test::kInvalidText}));
   EXPECT_EQ(w().text(id::IPnumberT), "0.0.0.0");
   EXPECT_EQ(p.main.Lookup.DestAddress, 0u);
   for (const auto& e : p.icmp.echoes) EXPECT_EQ(e.destination, 0u);

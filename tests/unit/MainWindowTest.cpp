@@ -2,21 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "support/Program.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
 
 namespace id = app::ravelstone_ids;
 using platform::mb::kOkOnly;
-
-constexpr const char* kStartupText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
-    "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)";
-constexpr const char* kNotFoundText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
-constexpr const char* kStartupFilter = "Host file (hosts)|hosts*|Programs (*.exe)|*.exe|All files (*.*)|*.*";
-constexpr const char* kExactFilter = "Host file (hosts)|hosts|Programs (*.exe)|*.exe|All files (*.*)|*.*";
-constexpr const char* kShortFilter = "Host file (hosts)|hosts*|All files (*.*)|*.*";
 
 class MainWindow : public ::testing::Test {
  protected:
@@ -28,7 +20,7 @@ TEST_F(MainWindow, StartWithARememberedPathAsksNothing) {
   p.Start();
   auto& w = p.MainWindow();
   EXPECT_TRUE(w.visible());
-  EXPECT_EQ(w.caption(), "Ravelstone Beta V3.0.11");
+  EXPECT_EQ(w.caption(), test::kVersionCaption);
   EXPECT_EQ(w.text(id::HostsFile), "D:\\NET\\hosts");
   EXPECT_EQ(p.main.HostFile, "D:\\NET\\hosts");
   EXPECT_EQ(w.text(id::Text1), p.windowsDir);
@@ -44,47 +36,47 @@ TEST_F(MainWindow, StartWithNothingStoredAsksThenBrowsesAndStoresTheChoice) {
   for (const char* stored : {static_cast<const char*>(nullptr), "   ", ""}) {
     test::Program q;
     if (stored) q.Remember(stored);
-    q.messageBox.expect(kStartupText, kOkOnly, "Ravelstone");
+    q.messageBox.expect(test::kStartupText, kOkOnly, test::kAppTitle);
     q.dialogs.choose("C:\\WINDOWS\\hosts");
     q.Start();
     ASSERT_TRUE(q.messageBox.done());
     ASSERT_EQ(q.dialogs.opened.size(), 1u);
     const auto& d = q.dialogs.opened[0];
-    EXPECT_EQ(d.Filter, kStartupFilter);
+    EXPECT_EQ(d.Filter, test::kStartupFilter);
     EXPECT_EQ(d.Flags, 4);
     EXPECT_TRUE(d.CancelError);
     EXPECT_EQ(d.InitDir, "") << "the start-up browse leaves the starting folder to the system";
     EXPECT_EQ(q.StoredText(), std::string("C:\\WINDOWS\\hosts\0", 17));
     EXPECT_EQ(q.MainWindow().text(id::HostsFile), "C:\\WINDOWS\\hosts");
-    EXPECT_EQ(q.MainWindow().caption(), "Ravelstone Beta V3.0.11");
+    EXPECT_EQ(q.MainWindow().caption(), test::kVersionCaption);
   }
 }
 
 TEST_F(MainWindow, CancelAtStartLeavesCaptionFieldAndRegistryAndAsksAgainNextTime) {
-  p.messageBox.expect(kStartupText, kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kStartupText, kOkOnly, test::kAppTitle);
   p.dialogs.cancel();
   p.Start();
   auto& w = p.MainWindow();
   EXPECT_TRUE(w.visible());
-  EXPECT_EQ(w.caption(), "Ravelstone");
+  EXPECT_EQ(w.caption(), test::kAppTitle);
   EXPECT_EQ(w.text(id::HostsFile), "");
   EXPECT_EQ(p.main.HostFile, "");
   EXPECT_EQ(p.Stored(), nullptr);
   EXPECT_EQ(p.registry.setCalls, 0);
   // The next load asks again, since nothing was stored.
   p.main.Unload();
-  p.messageBox.expect(kStartupText, kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kStartupText, kOkOnly, test::kAppTitle);
   p.dialogs.cancel();
   p.main.Load();
   EXPECT_TRUE(p.messageBox.done());
 }
 
 TEST_F(MainWindow, FailedDialogAtStartTakesWhateverFileNameHolds) {
-  p.messageBox.expect(kStartupText, kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kStartupText, kOkOnly, test::kAppTitle);
   p.dialogs.fail();
   p.Start();
   EXPECT_EQ(p.StoredText(), std::string("\0", 1));
-  EXPECT_EQ(p.MainWindow().caption(), "Ravelstone Beta V3.0.11");
+  EXPECT_EQ(p.MainWindow().caption(), test::kVersionCaption);
 }
 
 TEST_F(MainWindow, StartEmptiesTheFieldsAndUsesAMissingPathUnchecked) {
@@ -109,7 +101,7 @@ TEST_F(MainWindow, TheThreeBrowsesSideBySide) {
   p.dialogs.cancel();
   w.click(id::FindFileOpt);
   ASSERT_EQ(p.dialogs.opened.size(), 1u);
-  EXPECT_EQ(p.dialogs.opened[0].Filter, kShortFilter);
+  EXPECT_EQ(p.dialogs.opened[0].Filter, test::kShortFilter);
   EXPECT_EQ(p.dialogs.opened[0].InitDir, p.windowsDir);
   EXPECT_EQ(p.dialogs.opened[0].Flags, 4);
   EXPECT_TRUE(p.dialogs.opened[0].CancelError);
@@ -125,18 +117,18 @@ TEST_F(MainWindow, TheThreeBrowsesSideBySide) {
 
   // FileNotFound: its own message each time, then the exact-name filter, with the last choice preset.
   for (int i = 0; i < 2; ++i) {
-    p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+    p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
     p.dialogs.cancel();
     p.main.FileNotFound();
   }
   ASSERT_TRUE(p.messageBox.done());
   ASSERT_EQ(p.dialogs.opened.size(), 4u);
-  EXPECT_EQ(p.dialogs.opened[2].Filter, kExactFilter);
+  EXPECT_EQ(p.dialogs.opened[2].Filter, test::kExactFilter);
   EXPECT_EQ(p.dialogs.opened[2].InitDir, p.windowsDir);
   EXPECT_EQ(p.dialogs.opened[2].FileName, "D:\\NET\\hosts");
   EXPECT_EQ(p.main.HostFile, "D:\\NET\\hosts");
 
-  p.messageBox.expect(kNotFoundText, kOkOnly, "Ravelstone");
+  p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   p.dialogs.choose("E:\\hosts");
   p.main.FileNotFound();
   EXPECT_EQ(p.main.HostFile, "E:\\hosts");

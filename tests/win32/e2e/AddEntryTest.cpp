@@ -11,19 +11,13 @@
 #include "Driver.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
+#include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
 
 namespace ids = app::ravelstone_ids;
 namespace editor_ids = editor::direct_edit_ids;
-
-constexpr const char* kEntryExists =
-    "Site has already been entered before if you wish to change the entry click on Yes, "
-    "if you do not wish to continue press No.";
-constexpr const char* kCannotWrite =
-    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,7 +51,7 @@ class AddEntry : public ::testing::Test {
     HWND found = nullptr;
     WaitUntil([&] {
       for (HWND w : program->VisibleWindows())
-        if (TryText(w) == "Direct edit") found = w;
+        if (TryText(w) == test::kEditorCaption) found = w;
       return found != nullptr;
     });
     return found;
@@ -81,7 +75,7 @@ TEST_F(AddEntry, AppendsTheTrimmedLineInTheFilesOwnLineEndAndEmptiesTheFields) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     Start(c.file, "  server1  ", " 10.0.0.1 ");
-    HWND box = AddAndExpect("Site added", "Site added successfully", {IDOK});
+    HWND box = AddAndExpect(test::kSiteAddedTitle, test::kSiteAdded, {IDOK});
     // The line is on the disk before the box is answered.
     EXPECT_EQ(Bytes(hosts), std::string(c.file) + c.appended);
     Answer(box, IDOK);
@@ -95,7 +89,7 @@ TEST_F(AddEntry, AppendsTheTrimmedLineInTheFilesOwnLineEndAndEmptiesTheFields) {
 TEST_F(AddEntry, ADuplicateAnsweredYesOpensTheEditorAndItsExitBringsBackTheTypedFields) {
   const std::string file = "127.0.0.1 localhost\n10.0.0.1 server1\n";
   Start(file, "other.example", "10.0.0.1");
-  Answer(AddAndExpect("Entry Exist", kEntryExists, {IDYES, IDNO}), IDYES);
+  Answer(AddAndExpect(test::kEntryExistsTitle, test::kEntryExists, {IDYES, IDNO}), IDYES);
 
   HWND editor = EditorWindow();
   ASSERT_TRUE(editor) << "the editor did not show";
@@ -117,7 +111,7 @@ TEST_F(AddEntry, AReadOnlyHostsFileIsReportedAndKeepsItsBytes) {
   const std::string file = "127.0.0.1 localhost\r\n";
   Start(file, "server1", "10.0.0.1");
   ASSERT_TRUE(SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_READONLY));
-  Answer(AddAndExpect("Ravelstone", kCannotWrite, {IDOK}), IDOK);
+  Answer(AddAndExpect(test::kAppTitle, test::kAddCannotWrite, {IDOK}), IDOK);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
   EXPECT_EQ(Bytes(hosts), file);
   EXPECT_EQ(Field(ids::SiteAddressT), "server1");

@@ -14,16 +14,13 @@
 #include "Driver.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
+#include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
 
 namespace ids = app::ravelstone_ids;
 namespace edit_ids = editor::direct_edit_ids;
-
-constexpr const char* kCannotWrite =
-    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -128,7 +125,7 @@ TEST_F(DirectEdit, ListsTheFileAndSavesTheChangedLinesInTheFilesOwnLineEnd) {
     Start(c.file);
     SetText(Item(main, ids::SiteAddressT), "typed.example");
     HWND editor = OpenEditor();
-    EXPECT_EQ(Text(editor), "Direct edit");
+    EXPECT_EQ(Text(editor), test::kEditorCaption);
     EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
     HWND list = Item(editor, edit_ids::List1);
     EXPECT_EQ(Count(list), 5u) << "one item per line, the comma's line whole";
@@ -194,9 +191,9 @@ TEST_F(DirectEdit, AReadOnlyHostsFileKeepsItsContentAndSaysSo) {
   Click(Item(editor, edit_ids::Enter));
 
   PostClick(Item(editor, edit_ids::SaveChange));
-  HWND box = program->Dialog("Ravelstone");
+  HWND box = program->Dialog(test::kAppTitle);
   const MessageBoxView view = ReadMessageBox(box);
-  EXPECT_EQ(view.text, kCannotWrite);
+  EXPECT_EQ(view.text, test::kSaveCannotWrite);
   EXPECT_EQ(view.buttons, std::vector<int>{IDOK});
   Answer(box, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }))

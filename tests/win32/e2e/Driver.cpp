@@ -99,6 +99,12 @@ bool WaitUntil(const std::function<bool()>& condition, Millis timeout) {
   return WaitFor(timeout, [&] { return condition(); });
 }
 
+std::string WindowsDirectory() {
+  char dir[MAX_PATH + 1] = {};
+  UINT n = GetWindowsDirectoryA(dir, sizeof dir);
+  return std::string(dir, n);
+}
+
 std::string WinePath(std::string_view unixPath) {
   std::string out = "Z:";
   for (char c : unixPath) out += c == '/' ? '\\' : c;

@@ -39,6 +39,9 @@ class Failure : public std::runtime_error {
 // Polls until the condition holds; false when the time ran out first.
 bool WaitUntil(const std::function<bool()>& condition, Millis timeout = kWait);
 
+// The Windows directory, as the program finds it.
+std::string WindowsDirectory();
+
 // Wine maps the Unix root to drive Z:.
 std::string WinePath(std::string_view unixPath);
 // The Unix path of a Windows path in this prefix (Wine's own mapping, so C: paths work too).

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "Driver.h"
-#include "ProgramTexts.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
+#include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
@@ -23,18 +23,6 @@ namespace ids = app::ravelstone_ids;
 namespace edit_ids = editor::direct_edit_ids;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-constexpr const char* kNotFoundText =
-    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
-constexpr const char* kAddCannotWrite =
-    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
-constexpr const char* kSaveCannotWrite =
-    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
-constexpr const char* kEntryExists =
-    "Site has already been entered before if you wish to change the entry click on Yes, if you do not wish to "
-    "continue press No.";
 
 std::string Bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -57,8 +45,8 @@ struct Box {
   const char* text;
   int answer = IDOK;
 };
-const Box kNotFound{"Ravelstone", kNotFoundText};
-const Box kStartupAsks{"Ravelstone", kStartupText};
+const Box kNotFound{test::kAppTitle, test::kNotFoundText};
+const Box kStartupAsks{test::kAppTitle, test::kStartupText};
 
 // The program on one hosts file, worked through Add, Edit file, Save to file and Exit.
 class Session {
@@ -72,7 +60,7 @@ class Session {
       HWND box = program_.Dialog(b.title);
       EXPECT_EQ(ReadMessageBox(box).text, b.text);
       Answer(box, b.answer);
-      if (b.text == std::string(kNotFoundText) || b.text == std::string(kStartupText))
+      if (b.text == std::string(test::kNotFoundText) || b.text == std::string(test::kStartupText))
         OpenDialog(program_.Dialog("Open")).Cancel();
     }
   }
@@ -91,7 +79,7 @@ class Session {
     editor_ = nullptr;
     WaitUntil([&] {
       for (HWND w : program_.VisibleWindows())
-        if (TryText(w) == "Direct edit") editor_ = w;
+        if (TryText(w) == test::kEditorCaption) editor_ = w;
       return editor_ != nullptr;
     });
     if (!editor_) throw Failure("the editor did not show");
@@ -211,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                 SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_READONLY);
                 return hosts;
               },
-              {{"Ravelstone", kAddCannotWrite}}, 1, {{"Ravelstone", kSaveCannotWrite}}},
+              {{test::kAppTitle, test::kAddCannotWrite}}, 1, {{test::kAppTitle, test::kSaveCannotWrite}}},
         Fault{"HeldWithoutSharing", [](TempDir&, const std::string& hosts) { return hosts; }, {kNotFound}, 0,
-              {{"Ravelstone", kSaveCannotWrite}}, true},
+              {{test::kAppTitle, test::kSaveCannotWrite}}, true},
         Fault{"FolderNamedHosts",
               [](TempDir& dir, const std::string&) {
                 const std::string folder = dir.path() + "\\hosts.d\\hosts";
@@ -221,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                 CreateDirectoryA(folder.c_str(), nullptr);
                 return folder;
               },
-              {kNotFound}, 0, {{"Ravelstone", kSaveCannotWrite}}},
+              {kNotFound}, 0, {{test::kAppTitle, test::kSaveCannotWrite}}},
         Fault{"MissingFolder",
               [](TempDir& dir, const std::string&) { return dir.path() + "\\no such folder\\hosts"; },
               {kNotFound}, 0, {kNotFound}},
@@ -237,7 +225,7 @@ TEST(HiddenAndSystem, AHiddenSystemHostsFileIsAddedToAndSavedWithItsMarks) {
   setting::Write(hosts);
   {
     Session s(dir.path());
-    s.Add("server1", "10.0.0.1", {{"Site added", "Site added successfully"}});
+    s.Add("server1", "10.0.0.1", {{test::kSiteAddedTitle, test::kSiteAdded}});
     EXPECT_EQ(s.Edit({}), 2u);
     EXPECT_EQ(s.Select(1), "10.0.0.1 server1");
     s.Save({});
@@ -326,18 +314,18 @@ TEST_P(BadFiles, AreAddedToListedAndSavedWithoutLosingAByte) {
   {
     Session s(dir.path());
     // Chosen at start-up through "All files (*.*)", as a person would pick any file.
-    Answer(s.program().Dialog("Ravelstone"), IDOK);
+    Answer(s.program().Dialog(test::kAppTitle), IDOK);
     OpenDialog open(s.program().Dialog("Open"));
     HWND types = Descendant(open.hwnd(), 0x470, "ComboBox");
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(types, CB_SETCURSEL, 2, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
     SendMessageTimeoutA(GetParent(types), WM_COMMAND, MAKEWPARAM(0x470, CBN_SELCHANGE),
                         reinterpret_cast<LPARAM>(types), SMTO_ABORTIFHUNG, 5000, &ignored);
-    EXPECT_EQ(open.FileType(), "All files (*.*)");
+    EXPECT_EQ(open.FileType(), test::kAllFilesType);
     open.SetFileName(path);
     open.Ok();
 
-    s.Add("server1", "10.0.0.1", {{"Site added", "Site added successfully"}});
+    s.Add("server1", "10.0.0.1", {{test::kSiteAddedTitle, test::kSiteAdded}});
     ASSERT_EQ(Bytes(path), added);
     const std::size_t lines = s.Edit({});
     EXPECT_EQ(lines, CountLines(added));

@@ -11,14 +11,12 @@
 
 #include "Driver.h"
 #include "app/RavelstoneLayout.h"
+#include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
 
 namespace ids = app::ravelstone_ids;
-
-constexpr const char* kPayload = "abcdefghijklmnopqrstuvwabcdefghi";
-constexpr const char* kInvalidText = "You need to enter a valid site address or you are not connected to the internet";
 
 struct EchoRequest {
   std::array<std::uint8_t, 4> destination;
@@ -124,7 +122,7 @@ TEST_F(FindIpEndToEnd, LocalhostGives127001AndFiveExactEchoRequestsWithoutAMessa
     EXPECT_EQ(r.destination, (std::array<std::uint8_t, 4>{127, 0, 0, 1}));
     EXPECT_EQ(r.ttl, 255);
     EXPECT_EQ(r.tos, 0);
-    EXPECT_EQ(r.data, kPayload);
+    EXPECT_EQ(r.data, test::kEchoPayload);
   }
   EXPECT_EQ(Text(ip), "127.0.0.1");
   EXPECT_EQ(Text(site), "localhost");
@@ -137,9 +135,9 @@ TEST_F(FindIpEndToEnd, ANameUnderDotInvalidEndsWithTheInvalidBoxAndZeroes) {
   PostClick(Item(main, ids::RodeVU));
 
   // Five requests that may each wait out their time-out, if address 0 is not answered.
-  HWND box = program->Dialog("Invalid", Millis(5 * 2700 + 10000));
+  HWND box = program->Dialog(test::kInvalidTitle, Millis(5 * 2700 + 10000));
   const MessageBoxView view = ReadMessageBox(box);
-  EXPECT_EQ(view.text, kInvalidText);
+  EXPECT_EQ(view.text, test::kInvalidText);
   EXPECT_EQ(view.buttons, std::vector<int>{IDOK});
   EXPECT_EQ(Text(ip), "0.0.0.0");
   Answer(box, IDOK);
@@ -157,7 +155,7 @@ TEST_F(FindIpEndToEnd, AnEmptySiteIsFilledWithTheMachinesHostName) {
   EXPECT_TRUE(WaitUntil([&] { return Text(site) == hostName; })) << "Site address: " << Text(site);
   // The query then runs on that name; whether it resolves here is the machine's affair.
   EXPECT_TRUE(WaitUntil([&] { return !Text(ip).empty(); }));
-  if (Text(ip) == "0.0.0.0") Answer(program->Dialog("Invalid", Millis(5 * 2700 + 10000)), IDOK);
+  if (Text(ip) == "0.0.0.0") Answer(program->Dialog(test::kInvalidTitle, Millis(5 * 2700 + 10000)), IDOK);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
 }
 

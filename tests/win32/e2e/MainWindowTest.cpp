@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "Driver.h"
-#include "ProgramTexts.h"
 #include "app/RavelstoneLayout.h"
+#include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
@@ -36,7 +36,7 @@ TEST_F(MainWindow, ClearEmptiesBothVisibleFieldsAndNothingElse) {
   EXPECT_EQ(Text(site), "");
   EXPECT_EQ(Text(ip), "");
   EXPECT_EQ(Text(Item(main, ids::HostsFile)), hosts);
-  EXPECT_EQ(Text(main), kVersionCaption);
+  EXPECT_EQ(Text(main), test::kVersionCaption);
   EXPECT_EQ(setting::Read()->bytes, hosts + '\0');
 }
 
@@ -45,7 +45,7 @@ TEST_F(MainWindow, FindHostFileFromTheMenuStartsInTheWindowsDirectoryAndStoresTh
   OpenDialog open(program->Dialog("Open"));
   const std::string windows = WindowsDirectory();
   EXPECT_EQ(open.Folder(), windows.substr(windows.find_last_of('\\') + 1));
-  EXPECT_EQ(open.FileType(), "Host file (hosts)");
+  EXPECT_EQ(open.FileType(), test::kHostFileType);
   // A bare name is taken in the folder the dialog shows, as a person would type it.
   open.SetFileName("hosts");
   open.Ok();
@@ -57,7 +57,7 @@ TEST_F(MainWindow, FindHostFileFromTheMenuStartsInTheWindowsDirectoryAndStoresTh
   })) << "stored: " << (setting::Read() ? setting::Read()->bytes : "(none)");
   EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main});
   EXPECT_EQ(Text(Item(main, ids::HostsFile)), hosts) << "the hidden field keeps the start-up path";
-  EXPECT_EQ(Text(main), kVersionCaption);
+  EXPECT_EQ(Text(main), test::kVersionCaption);
 }
 
 TEST_F(MainWindow, DrawsItsFieldsButtonsAndTexts) {

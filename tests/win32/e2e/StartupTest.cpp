@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Driver.h"
-#include "ProgramTexts.h"
 #include "app/RavelstoneLayout.h"
+#include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
@@ -21,7 +21,7 @@ TEST_F(Startup, RememberedPathGoesIntoTheHiddenFieldAndTheVersionIntoTheCaption)
   Program program(dir.path());
   HWND main = program.MainWindow();
 
-  EXPECT_EQ(Text(main), kVersionCaption);
+  EXPECT_EQ(Text(main), test::kVersionCaption);
   HWND hostsField = Item(main, ids::HostsFile), windowsField = Item(main, ids::Text1);
   EXPECT_EQ(Text(hostsField), hosts);
   EXPECT_EQ(Text(windowsField), WindowsDirectory());
@@ -36,20 +36,20 @@ TEST_F(Startup, WithoutPathTheBoxComesFirstThenTheChoiceIsStored) {
   setting::Remove();
   Program program(dir.path());
 
-  HWND box = program.Dialog("Ravelstone");
+  HWND box = program.Dialog(test::kAppTitle);
   MessageBoxView view = ReadMessageBox(box);
-  EXPECT_EQ(view.text, kStartupText);
+  EXPECT_EQ(view.text, test::kStartupText);
   EXPECT_EQ(view.buttons, std::vector<int>{IDOK});
   EXPECT_EQ(program.VisibleWindows(), std::vector<HWND>{box}) << "the main window waits for the box";
   Answer(box, IDOK);
 
   OpenDialog open(program.Dialog("Open"));
-  EXPECT_EQ(open.FileType(), "Host file (hosts)");
+  EXPECT_EQ(open.FileType(), test::kHostFileType);
   open.SetFileName(hosts);
   open.Ok();
 
   HWND main = program.MainWindow();
-  EXPECT_EQ(Text(main), kVersionCaption);
+  EXPECT_EQ(Text(main), test::kVersionCaption);
   EXPECT_EQ(Text(Item(main, ids::HostsFile)), hosts);
   auto stored = setting::Read();
   ASSERT_TRUE(stored);
@@ -60,11 +60,11 @@ TEST_F(Startup, WithoutPathTheBoxComesFirstThenTheChoiceIsStored) {
 TEST_F(Startup, CancelLeavesTheCaptionTheFieldAndTheRegistryAlone) {
   setting::Remove();
   Program program(dir.path());
-  Answer(program.Dialog("Ravelstone"), IDOK);
+  Answer(program.Dialog(test::kAppTitle), IDOK);
   OpenDialog(program.Dialog("Open")).Cancel();
 
   HWND main = program.MainWindow();
-  EXPECT_EQ(Text(main), "Ravelstone");
+  EXPECT_EQ(Text(main), test::kAppTitle);
   EXPECT_EQ(Text(Item(main, ids::HostsFile)), "");
   EXPECT_FALSE(setting::KeyExists()) << "reading the setting never creates its key";
 }

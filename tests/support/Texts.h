@@ -1,0 +1,59 @@
+// The program's texts as a person reads them: its boxes and their titles, the open-file filters, the
+// captions. Spelled out here rather than taken from src/, so that a changed text fails the tests.
+// Plain constants, so the unit tests and the end-to-end tests under Wine share them.
+#pragma once
+
+namespace rs::test {
+
+// The application title: the main window's caption until the start-up sets the version, and the
+// title of every box that has none of its own.
+inline constexpr const char* kAppTitle = "Ravelstone";
+inline constexpr const char* kVersionCaption = "Ravelstone Beta V3.0.11";
+inline constexpr const char* kEditorCaption = "Direct edit";
+
+// Start-up and the browses for the hosts file.
+inline constexpr const char* kStartupText =
+    "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
+    "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)";
+inline constexpr const char* kNotFoundText =
+    "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.";
+inline constexpr const char* kStartupFilter =
+    "Host file (hosts)|hosts*|Programs (*.exe)|*.exe|All files (*.*)|*.*";
+inline constexpr const char* kExactFilter = "Host file (hosts)|hosts|Programs (*.exe)|*.exe|All files (*.*)|*.*";
+inline constexpr const char* kShortFilter = "Host file (hosts)|hosts*|All files (*.*)|*.*";
+// Entries of those filters, as the dialog's "Files of type" shows them.
+inline constexpr const char* kHostFileType = "Host file (hosts)";
+inline constexpr const char* kAllFilesType = "All files (*.*)";
+
+// Add.
+inline constexpr const char* kFieldsEmpty =
+    "You must enter a site address and ip number before you can add to the hosts file";
+inline constexpr const char* kSiteAddedTitle = "Site added";
+inline constexpr const char* kSiteAdded = "Site added successfully";
+inline constexpr const char* kEntryExistsTitle = "Entry Exist";
+inline constexpr const char* kEntryExists =
+    "Site has already been entered before if you wish to change the entry click on Yes, if you do not wish to "
+    "continue press No.";
+inline constexpr const char* kAddCannotWrite =
+    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+inline constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
+inline constexpr const char* kReadFailed = "The hosts file could not be read to its end, so the entry was not added.";
+
+// Save to file.
+inline constexpr const char* kSaveCannotWrite =
+    "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
+    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
+inline constexpr const char* kNotSaved =
+    "Writing the hosts file failed, so the changes were not saved. The hosts file is as it was.";
+inline constexpr const char* kNotRead =
+    "The hosts file could not be read when the list was loaded, so saving the list would lose its lines. "
+    "Nothing was saved: press Refresh to read the file again.";
+
+// Find IP: the box for a name that does not resolve, and the data of each echo request.
+inline constexpr const char* kInvalidTitle = "Invalid";
+inline constexpr const char* kInvalidText =
+    "You need to enter a valid site address or you are not connected to the internet";
+inline constexpr const char* kEchoPayload = "abcdefghijklmnopqrstuvwabcdefghi";
+
+}  // namespace rs::test
