@@ -2,13 +2,11 @@
 // its way into the editor and back, and a hosts file it may not write.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Driver.h"
+#include "Fixture.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
 #include "support/Texts.h"
@@ -19,21 +17,11 @@ namespace {
 namespace ids = app::ravelstone_ids;
 namespace editor_ids = editor::direct_edit_ids;
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-class AddEntry : public ::testing::Test {
+class AddEntry : public ProgramOnHostsFile {
  protected:
   // Starts the program on a hosts file holding `bytes`, then types the two fields.
-  void Start(const std::string& bytes, const std::string& site, const std::string& ip) {
-    hosts = dir.File("hosts", bytes);
-    setting::Write(hosts);
-    program.emplace(dir.path());
-    main = program->MainWindow();
+  void StartAndType(const std::string& bytes, const std::string& site, const std::string& ip) {
+    Start(bytes);
     SetText(Item(main, ids::SiteAddressT), site);
     SetText(Item(main, ids::IPnumberT), ip);
   }
@@ -47,20 +35,6 @@ class AddEntry : public ::testing::Test {
     return box;
   }
   std::string Field(int id) { return Text(Item(main, id)); }
-  HWND EditorWindow() {
-    HWND found = nullptr;
-    WaitUntil([&] {
-      for (HWND w : program->VisibleWindows())
-        if (TryText(w) == test::kEditorCaption) found = w;
-      return found != nullptr;
-    });
-    return found;
-  }
-
-  TempDir dir;
-  std::string hosts;
-  std::optional<Program> program;
-  HWND main = nullptr;
 };
 
 TEST_F(AddEntry, AppendsTheTrimmedLineInTheFilesOwnLineEndAndEmptiesTheFields) {
@@ -74,7 +48,7 @@ TEST_F(AddEntry, AppendsTheTrimmedLineInTheFilesOwnLineEndAndEmptiesTheFields) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    Start(c.file, "  server1  ", " 10.0.0.1 ");
+    StartAndType(c.file, "  server1  ", " 10.0.0.1 ");
     HWND box = AddAndExpect(test::kSiteAddedTitle, test::kSiteAdded, {IDOK});
     // The line is on the disk before the box is answered.
     EXPECT_EQ(Bytes(hosts), std::string(c.file) + c.appended);
@@ -88,16 +62,15 @@ TEST_F(AddEntry, AppendsTheTrimmedLineInTheFilesOwnLineEndAndEmptiesTheFields) {
 
 TEST_F(AddEntry, ADuplicateAnsweredYesOpensTheEditorAndItsExitBringsBackTheTypedFields) {
   const std::string file = "127.0.0.1 localhost\n10.0.0.1 server1\n";
-  Start(file, "other.example", "10.0.0.1");
+  StartAndType(file, "other.example", "10.0.0.1");
   Answer(AddAndExpect(test::kEntryExistsTitle, test::kEntryExists, {IDYES, IDNO}), IDYES);
 
-  HWND editor = EditorWindow();
+  HWND editor = program->EditorWindow();
   ASSERT_TRUE(editor) << "the editor did not show";
+  EXPECT_EQ(Text(editor), test::kEditorCaption);
   EXPECT_FALSE(IsWindowVisible(main)) << "the main window is only hidden";
   EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
-  DWORD_PTR count = 0;
-  SendMessageTimeoutA(Item(editor, editor_ids::List1), LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count);
-  EXPECT_EQ(count, 2u) << "the editor lists the hosts file's two lines";
+  EXPECT_EQ(ItemCount(Item(editor, editor_ids::List1)), 2u) << "the editor lists the hosts file's two lines";
   EXPECT_EQ(Bytes(hosts), file);
 
   Click(Item(editor, editor_ids::Exit));
@@ -109,7 +82,7 @@ TEST_F(AddEntry, ADuplicateAnsweredYesOpensTheEditorAndItsExitBringsBackTheTyped
 
 TEST_F(AddEntry, AReadOnlyHostsFileIsReportedAndKeepsItsBytes) {
   const std::string file = "127.0.0.1 localhost\r\n";
-  Start(file, "server1", "10.0.0.1");
+  StartAndType(file, "server1", "10.0.0.1");
   ASSERT_TRUE(SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_READONLY));
   Answer(AddAndExpect(test::kAppTitle, test::kAddCannotWrite, {IDOK}), IDOK);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));

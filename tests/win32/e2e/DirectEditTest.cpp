@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Driver.h"
+#include "Fixture.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
 #include "support/Texts.h"
@@ -21,27 +19,6 @@ namespace {
 
 namespace ids = app::ravelstone_ids;
 namespace edit_ids = editor::direct_edit_ids;
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-// The names in a folder, to see that no temporary file stayed.
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
-  if (h == INVALID_HANDLE_VALUE) return names;
-  do {
-    const std::string name = found.cFileName;
-    if (name != "." && name != "..") names.push_back(name);
-  } while (FindNextFileA(h, &found));
-  FindClose(h);
-  return names;
-}
 
 // Which file the path names: a save puts a new file in the old one's place.
 unsigned long long FileIdentity(const std::string& path) {
@@ -53,14 +30,6 @@ unsigned long long FileIdentity(const std::string& path) {
   return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
 }
 
-std::size_t Count(HWND list) {
-  DWORD_PTR count = 0;
-  // Not "abort if hung": right after loading a big file the program counts as hung for a moment.
-  if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, 30000, &count))
-    throw Failure("the list does not answer LB_GETCOUNT");
-  return count;
-}
-
 // A click whose handler may take long: returns once it has run, within the time.
 void SlowClick(HWND button, Millis timeout) {
   DWORD_PTR ignored = 0;
@@ -68,45 +37,15 @@ void SlowClick(HWND button, Millis timeout) {
     throw Failure("the click was not handled in time");
 }
 
-class DirectEdit : public ::testing::Test {
+class DirectEdit : public ProgramOnHostsFile {
  protected:
-  void Start(const std::string& bytes) {
-    hosts = dir.File("hosts", bytes);
-    setting::Write(hosts);
-    program.emplace(dir.path());
-    main = program->MainWindow();
-  }
   // Presses Edit file and returns the editor once it shows.
   HWND OpenEditor(Millis timeout = kWait) {
     PostClick(Item(main, ids::EditFile));
-    return EditorWindow(timeout);
+    return program->EditorWindow(timeout);
   }
-  HWND EditorWindow(Millis timeout = kWait) {
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-          for (HWND w : program->VisibleWindows())
-            if (ClassName(w) != "#32770" && GetDlgItem(w, edit_ids::List1)) found = w;
-          return found != nullptr;
-        },
-        timeout);
-    if (!found) throw Failure("the editor did not show");
-    return found;
-  }
-  // Picks a line as a click in the list would: the selection moves and the list tells its window.
-  void Select(HWND editor, std::size_t index) {
-    HWND list = Item(editor, edit_ids::List1);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(list, LB_SETCURSEL, index, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
-    SendMessageTimeoutA(editor, WM_COMMAND, MAKEWPARAM(edit_ids::List1, LBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, 5000, &ignored);
-  }
+  void Select(HWND editor, std::size_t index) { SelectItem(editor, edit_ids::List1, index); }
   std::string Field(HWND window, int id) { return Text(Item(window, id)); }
-
-  TempDir dir;
-  std::string hosts;
-  std::optional<Program> program;
-  HWND main = nullptr;
 };
 
 TEST_F(DirectEdit, ListsTheFileAndSavesTheChangedLinesInTheFilesOwnLineEnd) {
@@ -128,7 +67,7 @@ TEST_F(DirectEdit, ListsTheFileAndSavesTheChangedLinesInTheFilesOwnLineEnd) {
     EXPECT_EQ(Text(editor), test::kEditorCaption);
     EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
     HWND list = Item(editor, edit_ids::List1);
-    EXPECT_EQ(Count(list), 5u) << "one item per line, the comma's line whole";
+    EXPECT_EQ(ItemCount(list), 5u) << "one item per line, the comma's line whole";
 
     Select(editor, 1);
     EXPECT_EQ(Field(editor, edit_ids::Text1), "# old, 10.0.0.5 intranet");
@@ -137,13 +76,13 @@ TEST_F(DirectEdit, ListsTheFileAndSavesTheChangedLinesInTheFilesOwnLineEnd) {
     Select(editor, 3);
     EXPECT_EQ(Field(editor, edit_ids::Text1), "10.0.0.2 server2");
     Click(Item(editor, edit_ids::Delete));
-    EXPECT_EQ(Count(list), 4u);
+    EXPECT_EQ(ItemCount(list), 4u);
     EXPECT_EQ(Field(editor, edit_ids::Text1), "");
     EXPECT_EQ(Bytes(hosts), c.file) << "nothing is written before Save to file";
 
     Click(Item(editor, edit_ids::SaveChange));
     EXPECT_EQ(Bytes(hosts), c.saved);
-    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"}) << "no temporary file stays";
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"hosts"}) << "no temporary file stays";
     EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message, and the editor stays";
 
     Click(Item(editor, edit_ids::Exit));
@@ -163,11 +102,11 @@ TEST_F(DirectEdit, ManualEditOpensItAndTheCloseBoxDiscardsChangesAndComesBack) {
   Start(file);
   SetText(Item(main, ids::IPnumberT), "10.0.0.9");
   Keys(main, "alt+o m");
-  HWND editor = EditorWindow();
-  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), 2u);
+  HWND editor = program->EditorWindow();
+  EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 2u);
   Select(editor, 0);
   Click(Item(editor, edit_ids::Delete));
-  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), 1u);
+  EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 1u);
 
   PostMessageA(editor, WM_CLOSE, 0, 0);
   main = program->MainWindow();
@@ -178,7 +117,7 @@ TEST_F(DirectEdit, ManualEditOpensItAndTheCloseBoxDiscardsChangesAndComesBack) {
 
   // In again: the file's lines as they are on the disk.
   editor = OpenEditor();
-  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), 2u);
+  EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 2u);
 }
 
 TEST_F(DirectEdit, AReadOnlyHostsFileKeepsItsContentAndSaysSo) {
@@ -199,7 +138,7 @@ TEST_F(DirectEdit, AReadOnlyHostsFileKeepsItsContentAndSaysSo) {
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }))
       << "no browse follows";
   EXPECT_EQ(Bytes(hosts), file);
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"});
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"hosts"});
   EXPECT_EQ(GetFileAttributesA(hosts.c_str()) & FILE_ATTRIBUTE_READONLY, DWORD{FILE_ATTRIBUTE_READONLY});
   SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -217,7 +156,7 @@ TEST_F(DirectEdit, AMillionLineBlockListOpensAndSavesBackUnchanged) {
   const DWORD opening = GetTickCount();
   HWND editor = OpenEditor(Millis(120000));
   const DWORD opened = GetTickCount();
-  EXPECT_EQ(Count(Item(editor, edit_ids::List1)), kLines);
+  EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), kLines);
   // A line past any 16-bit index can be selected.
   Select(editor, kLines - 1);
   EXPECT_EQ(Field(editor, edit_ids::Text1), "0.0.0.0 ads0999999.tracker.example");
@@ -228,7 +167,7 @@ TEST_F(DirectEdit, AMillionLineBlockListOpensAndSavesBackUnchanged) {
   EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message";
   EXPECT_NE(FileIdentity(hosts), before) << "no new file took the old one's place";
   EXPECT_TRUE(Bytes(hosts) == file) << "the saved file differs";
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"});
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"hosts"});
   std::printf("1M-line hosts file (%.1f MB) under Wine: Edit file to the list shown %lu ms, Save to file %lu ms\n",
               static_cast<double>(file.size()) / 1e6, static_cast<unsigned long>(opened - opening),
               static_cast<unsigned long>(saved - opened));

@@ -1,5 +1,6 @@
 #include "Driver.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "app/RavelstoneLayout.h"
+#include "editor/DirectEditLayout.h"
 
 namespace rs::e2e {
 namespace {
@@ -40,11 +42,6 @@ std::string TempRoot() {
   DWORD n = GetTempPathA(sizeof buf, buf);
   if (n == 0 || n > MAX_PATH) throw Failure("GetTempPath failed");
   return std::string(buf, n);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 DWORD ProcessOf(HWND w) {
@@ -123,6 +120,18 @@ std::string UnixPath(std::string_view winePath) {
   std::string out = unix;
   HeapFree(GetProcessHeap(), 0, unix);
   return out;
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> FolderNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 TempDir::TempDir() : path_(TempRoot() + UniqueName("ravelstone-e2e")) {
@@ -243,6 +252,23 @@ HWND Descendant(HWND parent, int id, std::string_view className) {
   return search.found;
 }
 
+std::size_t ItemCount(HWND list, Millis timeout) {
+  DWORD_PTR count = 0;
+  if (!SendMessageTimeoutA(list, LB_GETCOUNT, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()), &count))
+    throw Failure("the list does not answer LB_GETCOUNT");
+  return count;
+}
+
+void SelectItem(HWND window, int listId, std::size_t index, Millis timeout) {
+  HWND list = Item(window, listId);
+  const auto ms = static_cast<UINT>(timeout.count());
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutA(list, LB_SETCURSEL, index, 0, SMTO_ABORTIFHUNG, ms, &ignored) ||
+      !SendMessageTimeoutA(window, WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list),
+                           SMTO_ABORTIFHUNG, ms, &ignored))
+    throw Failure("the window does not answer the selection of item " + std::to_string(index));
+}
+
 MessageBoxView ReadMessageBox(HWND box) {
   MessageBoxView view{Text(box), Text(Item(box, 0xFFFF)), {}};
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -283,9 +309,9 @@ UnixResult RunUnix(std::string_view command, Millis timeout) {
   if (pi.hThread) CloseHandle(pi.hThread);
   auto code = WaitFor(timeout + Millis(3000), [&]() -> std::optional<int> {
     if (GetFileAttributesA(status.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-    return std::stoi(ReadFile(status));
+    return std::stoi(Bytes(status));
   });
-  UnixResult result{code.value_or(-1), ReadFile(base + ".log")};
+  UnixResult result{code.value_or(-1), Bytes(base + ".log")};
   for (const char* ext : {".cmd", ".sh", ".status", ".log"}) DeleteFileA((base + ext).c_str());
   if (!code) throw Failure("Unix command did not finish: " + std::string(command));
   return result;
@@ -320,13 +346,21 @@ bool Program::Running() const { return WaitForSingleObject(info_.hProcess, 0) ==
 std::vector<HWND> Program::VisibleWindows() const { return TopLevelWindowsOf(id()); }
 
 HWND Program::MainWindow(Millis timeout) const {
+  return WindowWith(app::ravelstone_ids::HostsFile, "main window", timeout);
+}
+
+HWND Program::EditorWindow(Millis timeout) const {
+  return WindowWith(editor::direct_edit_ids::List1, "editor", timeout);
+}
+
+HWND Program::WindowWith(int controlId, const std::string& name, Millis timeout) const {
   HWND w = WaitFor(timeout, [&]() -> HWND {
-    if (!Running()) throw Failure("ravelstone.exe ended before its main window showed");
+    if (!Running()) throw Failure("ravelstone.exe ended before its " + name + " showed");
     for (HWND top : VisibleWindows())
-      if (ClassName(top) != "#32770" && GetDlgItem(top, app::ravelstone_ids::HostsFile)) return top;
+      if (ClassName(top) != "#32770" && GetDlgItem(top, controlId)) return top;
     return nullptr;
   });
-  if (!w) throw Failure("the main window did not show; visible windows:" + Describe(VisibleWindows()));
+  if (!w) throw Failure("the " + name + " did not show; visible windows:" + Describe(VisibleWindows()));
   return w;
 }
 

@@ -47,6 +47,11 @@ std::string WinePath(std::string_view unixPath);
 // The Unix path of a Windows path in this prefix (Wine's own mapping, so C: paths work too).
 std::string UnixPath(std::string_view winePath);
 
+// A file's bytes as they are on the disk now; empty when it cannot be read.
+std::string Bytes(const std::string& path);
+// The names in a folder, sorted: to see that nothing was created or left behind.
+std::vector<std::string> FolderNames(const std::string& dir);
+
 // A folder of the test's own under the Windows temp folder; removed with its files at the end.
 class TempDir {
  public:
@@ -91,6 +96,12 @@ HWND Item(HWND parent, int id);
 // The first window below parent, at any depth, with this id and class.
 HWND Descendant(HWND parent, int id, std::string_view className);
 std::string ClassName(HWND window);
+// The number of items in a list box. Waits even while the program counts as hung, as it does for a
+// moment after loading a big file; throws when there is no answer within the time.
+std::size_t ItemCount(HWND list, Millis timeout = Millis(30000));
+// Picks an item as a click in the list would: the selection moves and the list tells its window.
+// Throws when the window does not answer within the time.
+void SelectItem(HWND window, int listId, std::size_t index, Millis timeout = kWait);
 
 // The contents of a message box.
 struct MessageBoxView {
@@ -138,6 +149,8 @@ class Program {
   bool Running() const;
   // The main window once it is visible.
   HWND MainWindow(Millis timeout = kWait) const;
+  // The direct edit window once it is visible.
+  HWND EditorWindow(Millis timeout = kWait) const;
   // A visible dialog-class (#32770) window of the program with this title.
   HWND Dialog(std::string_view title, Millis timeout = kWait) const;
   // The visible top-level windows of the program at this moment.
@@ -147,6 +160,9 @@ class Program {
   void Kill();
 
  private:
+  // A visible top-level window of the program, not a box, that has a control with this id.
+  HWND WindowWith(int controlId, const std::string& name, Millis timeout) const;
+
   PROCESS_INFORMATION info_{};
 };
 

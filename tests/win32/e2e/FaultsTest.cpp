@@ -7,7 +7,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,20 +22,6 @@ namespace ids = app::ravelstone_ids;
 namespace edit_ids = editor::direct_edit_ids;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-std::vector<std::string> Names(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A box a step must show; the two "Can not locate" texts are followed by the open-file dialog,
 // which is cancelled.
@@ -76,40 +61,23 @@ class Session {
   std::size_t Edit(const std::vector<Box>& boxes) {
     PostClick(Item(Main(), ids::EditFile));
     Expect(boxes);
-    editor_ = nullptr;
-    WaitUntil([&] {
-      for (HWND w : program_.VisibleWindows())
-        if (TryText(w) == test::kEditorCaption) editor_ = w;
-      return editor_ != nullptr;
-    });
-    if (!editor_) throw Failure("the editor did not show");
-    return Count();
-  }
-  std::size_t Count() {
-    DWORD_PTR count = 0;
-    SendMessageTimeoutA(Item(editor_, edit_ids::List1), LB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 10000, &count);
-    return count;
+    editor_ = program_.EditorWindow();
+    EXPECT_EQ(Text(editor_), test::kEditorCaption);
+    return ItemCount(Item(editor_, edit_ids::List1));
   }
   // Selects an item as a person's click would, and returns what the edit field then shows.
   std::string Select(std::size_t index) {
-    HWND list = Item(editor_, edit_ids::List1);
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(list, LB_SETCURSEL, index, 0, SMTO_ABORTIFHUNG, 10000, &ignored);
-    SendMessageTimeoutA(editor_, WM_COMMAND, MAKEWPARAM(edit_ids::List1, LBN_SELCHANGE),
-                        reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, 10000, &ignored);
+    SelectItem(editor_, edit_ids::List1, index);
     return Text(Item(editor_, edit_ids::Text1));
   }
   // Selects an item and returns the length of what the edit field then holds, waiting as long as a
   // very long item takes; throws when the program stops answering.
   std::size_t SelectedLength(std::size_t index) {
-    constexpr UINT kPatience = 120000;
-    HWND list = Item(editor_, edit_ids::List1);
+    constexpr Millis kPatience{120000};
+    SelectItem(editor_, edit_ids::List1, index, kPatience);
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(list, LB_SETCURSEL, index, 0, SMTO_ABORTIFHUNG, kPatience, &length) ||
-        !SendMessageTimeoutA(editor_, WM_COMMAND, MAKEWPARAM(edit_ids::List1, LBN_SELCHANGE),
-                             reinterpret_cast<LPARAM>(list), SMTO_ABORTIFHUNG, kPatience, &length) ||
-        !SendMessageTimeoutA(Item(editor_, edit_ids::Text1), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kPatience,
-                             &length))
+    if (!SendMessageTimeoutA(Item(editor_, edit_ids::Text1), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
+                             static_cast<UINT>(kPatience.count()), &length))
       throw Failure("the editor stopped answering after selecting item " + std::to_string(index));
     return length;
   }
@@ -172,7 +140,7 @@ TEST_P(RealFaults, EndInTheirBoxAndLoseNoByte) {
   std::optional<Holder> holder;
   if (f.hold) holder.emplace(hosts);
   setting::Write(path);
-  const auto before = Names(dir.path());
+  const auto before = FolderNames(dir.path());
   {
     Session s(dir.path());
     if (f.startupAsks) s.Expect({kStartupAsks});
@@ -184,7 +152,7 @@ TEST_P(RealFaults, EndInTheirBoxAndLoseNoByte) {
     s.ExitEditor();
   }
   holder.reset();
-  EXPECT_EQ(Names(dir.path()), before) << "nothing created, nothing left behind";
+  EXPECT_EQ(FolderNames(dir.path()), before) << "nothing created, nothing left behind";
   if (fs::is_regular_file(hosts)) {
     EXPECT_EQ(Bytes(hosts), kOriginal);
   }
@@ -233,7 +201,7 @@ TEST(HiddenAndSystem, AHiddenSystemHostsFileIsAddedToAndSavedWithItsMarks) {
   }
   EXPECT_EQ(Bytes(hosts), kOriginal + "10.0.0.1 server1\r\n");
   EXPECT_EQ(GetFileAttributesA(hosts.c_str()) & marks, marks);
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"hosts"});
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"hosts"});
   SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -340,7 +308,7 @@ TEST_P(BadFiles, AreAddedToListedAndSavedWithoutLosingAByte) {
     EXPECT_EQ(Bytes(path), added);
     s.ExitEditor();
   }
-  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"picked.exe"});
+  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"picked.exe"});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,12 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "Driver.h"
+#include "Fixture.h"
 #include "app/RavelstoneLayout.h"
 #include "support/Texts.h"
 
@@ -59,11 +58,6 @@ std::vector<EchoRequest> EchoRequestsIn(const std::string& pcap) {
   return found;
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // tcpdump on lo, started before the command and stopped at the end of the scope.
 class LoopbackCapture {
  public:
@@ -74,8 +68,8 @@ class LoopbackCapture {
     const auto started = RunUnix("setsid timeout 60 tcpdump -i lo -nn -U -Z root -w '" + unixFile +
                                  "' icmp >'" + unixFile + ".log' 2>&1 & echo $! >'" + unixFile + ".pid'");
     if (started.status != 0) throw Failure("cannot start tcpdump: " + started.output);
-    if (!WaitUntil([&] { return ReadAll(file_ + ".log").find("listening on lo") != std::string::npos; }))
-      throw Failure("tcpdump did not start listening: " + ReadAll(file_ + ".log"));
+    if (!WaitUntil([&] { return Bytes(file_ + ".log").find("listening on lo") != std::string::npos; }))
+      throw Failure("tcpdump did not start listening: " + Bytes(file_ + ".log"));
   }
   ~LoopbackCapture() {
     try {
@@ -85,26 +79,21 @@ class LoopbackCapture {
       // The capture's own time limit ends it.
     }
   }
-  std::vector<EchoRequest> Requests() const { return EchoRequestsIn(ReadAll(file_)); }
+  std::vector<EchoRequest> Requests() const { return EchoRequestsIn(Bytes(file_)); }
 
  private:
   std::string file_;
 };
 
-class FindIpEndToEnd : public ::testing::Test {
+class FindIpEndToEnd : public ProgramOnHostsFile {
  protected:
   void SetUp() override {
-    setting::Write(hosts);
-    program.emplace(dir.path());
-    main = program->MainWindow();
+    Start();
     site = Item(main, ids::SiteAddressT);
     ip = Item(main, ids::IPnumberT);
   }
 
-  TempDir dir;
-  std::string hosts = dir.File("hosts", "127.0.0.1 localhost\r\n");
-  std::optional<Program> program;
-  HWND main = nullptr, site = nullptr, ip = nullptr;
+  HWND site = nullptr, ip = nullptr;
 };
 
 TEST_F(FindIpEndToEnd, LocalhostGives127001AndFiveExactEchoRequestsWithoutAMessage) {

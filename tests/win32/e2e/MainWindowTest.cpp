@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 
 #include "Driver.h"
+#include "Fixture.h"
 #include "app/RavelstoneLayout.h"
 #include "support/Texts.h"
 
@@ -13,18 +13,9 @@ namespace {
 
 namespace ids = app::ravelstone_ids;
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ProgramOnHostsFile {
  protected:
-  void SetUp() override {
-    setting::Write(hosts);
-    program.emplace(dir.path());
-    main = program->MainWindow();
-  }
-
-  TempDir dir;
-  std::string hosts = dir.File("hosts", "127.0.0.1 localhost\r\n");
-  std::optional<Program> program;
-  HWND main = nullptr;
+  void SetUp() override { Start(); }
 };
 
 TEST_F(MainWindow, ClearEmptiesBothVisibleFieldsAndNothingElse) {
