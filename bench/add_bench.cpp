@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "hosts/LineReader.h"
 #include "support/Files.h"
 
@@ -27,14 +28,7 @@ std::string HostsFile(long lines, bool lf) {
   auto& path = made[{lines, lf}];
   if (path.empty()) {
     path = dir.file("hosts-" + std::to_string(lines) + (lf ? "-lf" : "-crlf"));
-    const char* const end = lf ? "\n" : "\r\n";
-    std::string text = std::string("# block list") + end + "127.0.0.1 localhost" + end;
-    char line[64];
-    for (long i = 0; i < lines; ++i) {
-      std::snprintf(line, sizeof line, "0.0.0.0 ads%07ld.tracker.example%s", i, end);
-      text += line;
-    }
-    test::WriteBytes(path, text);
+    test::WriteBytes(path, bench::BlockList(lines, lf ? "\n" : "\r\n"));
   }
   return path;
 }
@@ -71,7 +65,7 @@ void MemchrLines(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (const long lines : {10'000L, 100'000L, 1'000'000L}) b->Args({lines, 0});
+  for (const long lines : bench::kBlockListSizes) b->Args({lines, 0});
   b->Args({1'000'000L, 1});
   // Other work on the machine slows some runs and not others: the ratio compares the fastest of
   // several runs, taken in random order (see main).

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "editor/HostsLines.h"
 #include "support/Program.h"
 
@@ -54,22 +55,10 @@ namespace {
 using namespace rs;
 namespace id = editor::direct_edit_ids;
 
-const long kSizes[] = {10'000, 100'000, 1'000'000};
-
-std::string HostsText(long lines) {
-  std::string text = "# block list\r\n127.0.0.1 localhost\r\n";
-  char line[64];
-  for (long i = 0; i < lines; ++i) {
-    const int n = std::snprintf(line, sizeof line, "0.0.0.0 ads%07ld.tracker.example\r\n", i);
-    text.append(line, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
 // One program per size, with the editor open on its hosts file.
 struct Setup {
   explicit Setup(long lines) : hosts(program.dir.file("hosts")), copy(program.dir.file("copy")) {
-    const auto text = HostsText(lines);
+    const auto text = bench::BlockList(lines, "\r\n");
     bytes = text.size();
     test::WriteBytes(hosts, text);
     program.Remember(hosts);
@@ -159,7 +148,7 @@ void LoadSave(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (const long lines : kSizes)
+  for (const long lines : bench::kBlockListSizes)
     for (const long way : {kWindow, kLinesAlone}) b->Args({lines, way});
   b->ArgNames({"lines", "alone"})->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.5);
 }
