@@ -24,7 +24,9 @@ if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
   bash "$root/scripts/install-deps.sh" || { echo "test.sh: installing the dependencies failed" >&2; exit 1; }
   # A mount namespace of its own too, so the resolver can be pointed at loopback below without
   # touching the machine's own /etc/resolv.conf.
-  if [[ $(id -u) == 0 ]]; then ns=(unshare -n -m --propagation private); else ns=(unshare -r -n -m --propagation private); fi
+  if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
+  # (A chroot whose root is no mount point cannot have one; the network namespace is what matters.)
+  if "${ns[@]}" -m --propagation private true 2>/dev/null; then ns+=(-m --propagation private); fi
   exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 bash "${BASH_SOURCE[0]}" "${phases[@]}"
 fi
 PATH="$PATH:/usr/sbin:/sbin"
