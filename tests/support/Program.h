@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Form.h"
 #include "app/Ravelstone.h"
@@ -53,6 +55,20 @@ struct Program {
   settings::Registry settings;
   app::Ravelstone main;
   editor::DirectEdit directEdit;
+};
+
+// The program on real files in a fresh folder, every file step going through `faulty`, which fails
+// the steps a test picks; its hosts file is `hosts`, beside the Windows directory.
+struct ProgramOnFaultyFiles {
+  ProgramOnFaultyFiles() : p(&faulty) {}
+  std::string Bytes() const { return ReadBytes(hosts); }
+  // Every name in the folder: the Windows directory and the hosts file, when no temporary file stayed.
+  std::vector<std::string> Folder() const { return p.dir.list(); }
+
+  RealFiles real;
+  FaultyFiles faulty{real};
+  Program p;
+  std::string hosts = p.dir.file("hosts");
 };
 
 }  // namespace rs::test

@@ -20,22 +20,13 @@ using Op = test::FaultyFiles::Op;
 using Names = std::vector<std::string>;
 
 // The program on the real file system, or on one that fails the steps a test picks.
-struct Editor {
-  Editor() : p(&faulty) {}
-
+struct Editor : test::ProgramOnFaultyFiles {
   test::FakeWindow& Open(const std::string& bytes, std::uint32_t marks = 0) {
     test::WriteBytes(hosts, bytes);
     if (marks) real.setAttributes(hosts, marks);
     return p.OpenEditor(hosts);
   }
   void Save() { p.EditorWindow().click(id::SaveChange); }
-  // Only the hosts file beside the Windows directory: no temporary file stayed.
-  Names Folder() const { return p.dir.list(); }
-
-  test::RealFiles real;
-  test::FaultyFiles faulty{real};
-  test::Program p;
-  std::string hosts = p.dir.file("hosts");
 };
 
 const Names kJustHosts{"WINDOWS", "hosts"};

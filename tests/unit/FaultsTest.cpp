@@ -22,9 +22,8 @@ using platform::FileError;
 using Op = test::FaultyFiles::Op;
 using Names = std::vector<std::string>;
 
-// The program on real files in a fresh folder, every file step going through `faulty`.
-struct Rig {
-  Rig() : p(&faulty) {}
+// The program on faulty files, started from its main window.
+struct Rig : test::ProgramOnFaultyFiles {
   // Writes the hosts file, remembers it and starts the program; the log then holds only what
   // follows the start.
   void Start(const std::string& bytes) {
@@ -34,13 +33,6 @@ struct Rig {
     faulty.log.clear();
   }
   test::FakeWindow& Main() { return p.MainWindow(); }
-  std::string Bytes() const { return test::ReadBytes(hosts); }
-  Names Folder() const { return p.dir.list(); }
-
-  test::RealFiles real;
-  test::FaultyFiles faulty{real};
-  test::Program p;
-  std::string hosts = p.dir.file("hosts");
 };
 
 const Names kHostsAndWindows{"WINDOWS", "hosts"};
