@@ -27,14 +27,15 @@ if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
   if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
   # (A chroot whose root is no mount point cannot have one; the network namespace is what matters.)
   if "${ns[@]}" -m --propagation private true 2>/dev/null; then ns+=(-m --propagation private); fi
-  exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 bash "${BASH_SOURCE[0]}" "${phases[@]}"
+  exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 RAVELSTONE_OUTER_MNT="$(readlink /proc/self/ns/mnt)" \
+    bash "${BASH_SOURCE[0]}" "${phases[@]}"
 fi
 PATH="$PATH:/usr/sbin:/sbin"
 ip link set lo up || { echo "test.sh: cannot bring up loopback in the private namespace" >&2; exit 1; }
 # Name look-ups of names that are not in the hosts file go to a server on loopback (there is
 # none), never to the machine's configured one.
 # Only ever inside the mount namespace made above: the machine's own file stays as it is.
-if [[ $(readlink /proc/self/ns/mnt) != "$(readlink /proc/1/ns/mnt 2>/dev/null)" ]]; then
+if [[ -n ${RAVELSTONE_OUTER_MNT:-} && $(readlink /proc/self/ns/mnt) != "$RAVELSTONE_OUTER_MNT" ]]; then
   resolv="$(mktemp)"
   printf 'nameserver 127.0.0.1\n' > "$resolv"
   mount --bind "$resolv" /etc/resolv.conf 2>/dev/null ||
