@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/Registry.h"
+#include "support/Lines.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -18,6 +19,8 @@ namespace main_id = app::ravelstone_ids;
 namespace edit_id = editor::direct_edit_ids;
 namespace mb = platform::mb;
 using namespace std::string_literals;
+using test::CountLines;
+using test::SavedForm;
 
 // Bytes shaped like a program: a header, then every byte value in no order, CR and LF among them.
 std::string ProgramBytes(std::size_t size) {
@@ -30,21 +33,6 @@ std::string ProgramBytes(std::size_t size) {
     bytes += static_cast<char>(x & 0xff);
   }
   return bytes;
-}
-
-// The number of lines, each ending at CR LF, CR or LF, the last one also at the end of the input.
-std::size_t CountLines(const std::string& s) {
-  std::size_t lines = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) ++lines;
-  }
-  return lines + (!s.empty() && s.back() != '\n' && s.back() != '\r');
-}
-
-// What a save of the unchanged list writes: the file, its last line given the file's line end.
-std::string SavedForm(const std::string& file, const std::string& end) {
-  if (file.empty() || file.back() == '\n' || file.back() == '\r') return file;
-  return file + end;
 }
 
 struct BadFile {

@@ -13,6 +13,7 @@
 #include "Driver.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
+#include "support/Lines.h"
 #include "support/Texts.h"
 
 namespace rs::e2e {
@@ -22,6 +23,8 @@ namespace ids = app::ravelstone_ids;
 namespace edit_ids = editor::direct_edit_ids;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using test::CountLines;
+using test::SavedForm;
 
 // A box a step must show; the two "Can not locate" texts are followed by the open-file dialog,
 // which is cancelled.
@@ -256,19 +259,7 @@ struct BadFile {
   std::optional<std::size_t> longLine = std::nullopt;  // the second line, selected whole
 };
 
-std::string SavedForm(const std::string& file, const std::string& end) {
-  if (file.empty() || file.back() == '\n' || file.back() == '\r') return file;
-  return file + end;
-}
-
 std::string ProgramCopy() { return Bytes(WinePath(RAVELSTONE_EXE)); }
-
-std::size_t CountLines(const std::string& s) {
-  std::size_t lines = 0;
-  for (std::size_t i = 0; i < s.size(); ++i)
-    if (s[i] == '\n' || (s[i] == '\r' && (i + 1 == s.size() || s[i + 1] != '\n'))) ++lines;
-  return lines + (!s.empty() && s.back() != '\n' && s.back() != '\r');
-}
 
 class BadFiles : public ::testing::TestWithParam<BadFile> {};
 
