@@ -10,6 +10,7 @@
 #include "app/RavelstoneLayout.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Window.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
@@ -80,9 +81,9 @@ TEST_F(DialogsBackend, TheMessageBoxShowsTheTextAndTitleAndDisablesTheProgramsWi
     int code;
     int press;
   } cases[] = {
-      {std::nullopt, "Ravelstone", platform::mb::kOkOnly, IDOK},
-      {"Entry Exist", "Entry Exist", platform::mb::kStopYesNoDefaultNo, IDYES},
-      {"Entry Exist", "Entry Exist", platform::mb::kStopYesNoDefaultNo, IDNO},
+      {std::nullopt, test::kAppTitle, platform::mb::kOkOnly, IDOK},
+      {test::kEntryExistsTitle, test::kEntryExistsTitle, platform::mb::kStopYesNoDefaultNo, IDYES},
+      {test::kEntryExistsTitle, test::kEntryExistsTitle, platform::mb::kStopYesNoDefaultNo, IDNO},
   };
   for (const auto& c : cases) {
     std::string text;
@@ -93,10 +94,10 @@ TEST_F(DialogsBackend, TheMessageBoxShowsTheTextAndTitleAndDisablesTheProgramsWi
       PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED),
                    reinterpret_cast<LPARAM>(GetDlgItem(hwnd, c.press)));
     });
-    const int result = box.show("Site added successfully", c.code, c.title);
+    const int result = box.show(test::kSiteAdded, c.code, c.title);
     EXPECT_TRUE(answer.answered) << c.shownTitle;
     EXPECT_EQ(result, c.press) << c.shownTitle;
-    EXPECT_EQ(text, "Site added successfully");
+    EXPECT_EQ(text, test::kSiteAdded);
     EXPECT_FALSE(mainEnabled) << "task-modal: the program's window is disabled under the box";
     EXPECT_TRUE(IsWindowEnabled(mainHwnd)) << "and enabled again after it";
   }
@@ -125,7 +126,7 @@ TEST_F(DialogsBackend, OpenStartsInInitDirWithTheFirstFilterAndReturnsTheChosenP
   platform::CommonDialog dialog;
   dialog.InitDir = dir.path;
   dialog.Flags = platform::kOfnHideReadOnly;
-  dialog.Filter = "Host file (hosts)|hosts*|All files (*.*)|*.*";
+  dialog.Filter = test::kShortFilter;
 
   std::string filterShown;
   Answerer choose("Open", [&](HWND hwnd) {
@@ -141,7 +142,7 @@ TEST_F(DialogsBackend, OpenStartsInInitDirWithTheFirstFilterAndReturnsTheChosenP
   });
   EXPECT_EQ(dialogs.ShowOpen(dialog, 0), OpenResult::Chosen);
   EXPECT_TRUE(choose.answered);
-  EXPECT_EQ(filterShown, "Host file (hosts)");
+  EXPECT_EQ(filterShown, test::kHostFileType);
   EXPECT_EQ(dialog.FileName, dir.path + "\\hosts");
 }
 

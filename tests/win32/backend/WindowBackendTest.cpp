@@ -13,6 +13,7 @@
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
 #include "platform/win32/Window.h"
+#include "support/Texts.h"
 
 namespace rs {
 namespace {
@@ -248,8 +249,8 @@ TEST_F(WindowBackend, PendingEventsAreHandledBeforeItReturns) {
 
 TEST_F(WindowBackend, TextsAndCaptionRoundTrip) {
   auto window = Create(app::RavelstoneLayout());
-  window->setCaption("Ravelstone Beta V3.0.11");
-  EXPECT_EQ(window->caption(), "Ravelstone Beta V3.0.11");
+  window->setCaption(test::kVersionCaption);
+  EXPECT_EQ(window->caption(), test::kVersionCaption);
   const std::string longPath = "C:\\" + std::string(40000, 'x');
   window->setText(main_id::HostsFile, longPath);
   EXPECT_EQ(window->text(main_id::HostsFile), longPath) << "a hidden field holds any length";
