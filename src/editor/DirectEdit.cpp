@@ -34,6 +34,7 @@ void DirectEdit::Command1_Click() { LoadList(); }
 void DirectEdit::LoadList() {
   Window().listClear(id::List1);
   LineCount = 0;
+  shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
   if (lines_.Load(services_.files, FilePath) == LoadResult::NotFound) {
@@ -50,11 +51,16 @@ void DirectEdit::List1_Click() {
   if (!selected || *selected >= lines_.Size()) return;
   SelectedIndex = *selected;
   SetText(id::Text1, lines_.Items()[SelectedIndex]);
+  shownInField_ = Text(id::Text1);
 }
 
 void DirectEdit::Enter_Click() {
   const auto text = Text(id::Text1);
-  if (!text.empty() && lines_.Replace(SelectedIndex, text)) Window().listReplace(id::List1, SelectedIndex, text);
+  if (text.empty() || text == shownInField_) return;  // nothing typed: the item stays whole
+  if (lines_.Replace(SelectedIndex, text)) {
+    Window().listReplace(id::List1, SelectedIndex, text);
+    shownInField_.reset();
+  }
 }
 
 void DirectEdit::Delete_Click() {
@@ -64,6 +70,7 @@ void DirectEdit::Delete_Click() {
   Window().listRemove(id::List1, SelectedIndex);
   --LineCount;
   SetText(id::Text1, "");
+  shownInField_.reset();
 }
 
 void DirectEdit::exit_Click() {

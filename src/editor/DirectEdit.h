@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/Form.h"
@@ -43,6 +44,9 @@ class DirectEdit : public app::Form {
   app::Ravelstone& main_;
   // What List1 shows, kept here too so that a save needs no round trip through the list box.
   HostsLines lines_;
+  // The selected item's text as the edit field took it. A field holds no NUL, so for a line with
+  // one this is only its start: Enter on an untouched field must not cut the line down to it.
+  std::optional<std::string> shownInField_;
 };
 
 }  // namespace rs::editor

@@ -28,7 +28,8 @@ std::string FakeWindow::text(int id) const {
 
 void FakeWindow::setText(int id, std::string_view text) {
   control(id);
-  texts_[id] = std::string(text);
+  // A real control takes its text as a C string: it ends at the first NUL.
+  texts_[id] = std::string(text.substr(0, text.find('\0')));
 }
 
 void FakeWindow::listClear(int id) {

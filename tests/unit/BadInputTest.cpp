@@ -83,12 +83,14 @@ TEST(BadInput, EachFileIsListedAndSavedBackWithoutLosingAByte) {
     auto& w = p.EditorWindow();
     EXPECT_EQ(p.directEdit.LineCount, CountLines(f.bytes));
     EXPECT_EQ(w.items(edit_id::List1).size(), CountLines(f.bytes));
-    // Select the last line and put its text back unchanged.
+    // Select the last line and press Enter without touching the field: the line stays whole, also
+    // when the field, which ends at a NUL as a real one does, shows only its start.
     const std::size_t last = p.directEdit.LineCount - 1;
+    const std::string item = w.items(edit_id::List1)[last];
     w.select(edit_id::List1, last);
-    const std::string field = w.text(edit_id::Text1);
+    EXPECT_EQ(w.text(edit_id::Text1), item.substr(0, item.find('\0')));
     w.click(edit_id::Enter);
-    EXPECT_EQ(w.items(edit_id::List1)[last], field);
+    EXPECT_EQ(w.items(edit_id::List1)[last], item);
     w.click(edit_id::SaveChange);  // silently: any box now would fail the test
     EXPECT_EQ(test::ReadBytes(path), SavedForm(f.bytes, f.lineEnd));
     EXPECT_EQ(p.dir.list(), (std::vector<std::string>{"WINDOWS", "picked.bin"}));

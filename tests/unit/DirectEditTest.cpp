@@ -187,6 +187,24 @@ TEST_F(DirectEditWindow, EnterReplacesTheCurrentItemByTheTextAsTyped) {
   EXPECT_EQ(w.text(id::Text1), "   ");
 }
 
+TEST_F(DirectEditWindow, EnterOnAnUntouchedFieldKeepsALineTheFieldCannotShowWhole) {
+  const std::string withNul("10.0.0.1 a\0b", 12);
+  auto& w = Open(withNul + "\r\nc\r\n");
+  w.select(id::List1, 0);
+  EXPECT_EQ(w.text(id::Text1), "10.0.0.1 a") << "a field ends at the NUL";
+  w.click(id::Enter);
+  EXPECT_EQ(List()[0], withNul);
+  w.click(id::SaveChange);
+  EXPECT_EQ(test::ReadBytes(hosts), withNul + "\r\nc\r\n");
+  // Typed text replaces it as usual, also the same text typed again after a change.
+  w.type(id::Text1, "10.0.0.1 z");
+  w.click(id::Enter);
+  EXPECT_EQ(List()[0], "10.0.0.1 z");
+  w.type(id::Text1, "10.0.0.1 a");
+  w.click(id::Enter);
+  EXPECT_EQ(List()[0], "10.0.0.1 a");
+}
+
 TEST_F(DirectEditWindow, DeleteRemovesTheCurrentItemAndThenTheOneAfterIt) {
   auto& w = Open("a\r\nb\r\nc\r\nd\r\n");
   w.type(id::Text1, "anything");
