@@ -3,6 +3,7 @@
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEdit.h"
 #include "hosts/Discovery.h"
+#include "hosts/LineReader.h"
 
 namespace rs::app {
 
@@ -15,11 +16,6 @@ constexpr std::string_view kStartupMessage =
 constexpr std::string_view kStartupFilter = "Host file (hosts)|hosts*|Programs (*.exe)|*.exe|All files (*.*)|*.*";
 constexpr std::string_view kHelpPath = "c:\\program files\\ravelstone\\Ravelstone.hlp";
 
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
 }  // namespace
 
 Ravelstone::Ravelstone(Application& app, platform::Services& services, settings::Registry& registry)
@@ -42,7 +38,7 @@ void Ravelstone::Form_Load() {
                  .value_or("");
   SetText(id::SiteAddressT, "");
   SetText(id::IPnumberT, "");
-  if (Trim(HostFile).empty()) {
+  if (hosts::TrimSpaces(HostFile).empty()) {
     services_.messageBox.show(kStartupMessage, platform::mb::kOkOnly);
     // No starting folder here: the dialog opens where the system places it.
     if (!Browse(kStartupFilter, nullptr)) return;

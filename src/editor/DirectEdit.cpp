@@ -5,6 +5,7 @@
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "editor/DirectEditLayout.h"
+#include "hosts/LineReader.h"
 
 namespace rs::editor {
 
@@ -65,7 +66,7 @@ void DirectEdit::Enter_Click() {
 
 void DirectEdit::Delete_Click() {
   // Only text other than spaces counts: a blank item put into the field does not arm Delete.
-  if (Text(id::Text1).find_first_not_of(' ') == std::string::npos) return;
+  if (hosts::TrimSpaces(Text(id::Text1)).empty()) return;
   if (!lines_.Remove(SelectedIndex)) return;
   Window().listRemove(id::List1, SelectedIndex);
   --LineCount;

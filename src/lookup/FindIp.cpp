@@ -5,6 +5,7 @@
 
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
+#include "hosts/LineReader.h"
 
 namespace rs::lookup {
 
@@ -29,8 +30,6 @@ constexpr std::size_t kPayloadLength = 32;
 constexpr int kEchoRequests = 5;
 constexpr std::uint32_t kEchoTimeoutMs = 2700;
 constexpr std::uint8_t kEchoTtl = 255;
-
-bool BlankAfterTrim(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 }  // namespace
 
 void Ravelstone::RodeVu_Click() {
@@ -44,7 +43,7 @@ void Ravelstone::RodeVu_Click() {
 
   if (!vbWSAStartup()) return;
   if (Text(id::SiteAddressT).empty()) vbGetHostName();
-  if (BlankAfterTrim(Text(id::SiteAddressT))) {
+  if (hosts::TrimSpaces(Text(id::SiteAddressT)).empty()) {
     services_.messageBox.show("No Site Address Specified!", platform::mb::kOkOnly, kErrorTitle);
     vbWSACleanup();
     return;
