@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "editor/HostsLines.h"
+#include "hosts/HostsLines.h"
 #include "support/Program.h"
 
 // ---- heap accounting: operator new and delete, counted only while a figure is being taken ----
@@ -53,7 +53,7 @@ void operator delete[](void* p, std::size_t) noexcept { Give(p); }
 namespace {
 
 using namespace rs;
-namespace id = editor::direct_edit_ids;
+namespace id = app::direct_edit_ids;
 
 // One program per size, with the editor open on its hosts file.
 struct Setup {
@@ -119,7 +119,7 @@ void LoadSave(benchmark::State& state) {
   const bool window = state.range(1) == kWindow;
   auto& s = For(lines);
   test::RealFiles files;
-  editor::HostsLines alone;
+  hosts::HostsLines alone;
   double fastest = 1e300, plain = 1e300, durable = 1e300;
   bool ok = true;
   for (auto _ : state) {
@@ -129,8 +129,8 @@ void LoadSave(benchmark::State& state) {
       if (window) {
         LoadAndSave(s);
       } else {
-        ok = alone.Load(files, s.hosts) == editor::LoadResult::Read && ok;
-        ok = alone.Save(files, s.hosts) == editor::SaveResult::Saved && ok;
+        ok = alone.Load(files, s.hosts) == hosts::LoadResult::Read && ok;
+        ok = alone.Save(files, s.hosts) == hosts::SaveResult::Saved && ok;
       }
     });
     fastest = std::min(fastest, took);

@@ -10,14 +10,14 @@
 #include "FuzzSupport.h"
 #include "HostsModel.h"
 #include "MemoryFiles.h"
-#include "editor/HostsLines.h"
+#include "hosts/HostsLines.h"
 #include "support/Files.h"
 
 namespace rs::fuzz {
 namespace {
 
-using editor::LoadResult;
-using editor::SaveResult;
+using hosts::LoadResult;
+using hosts::SaveResult;
 namespace attr = platform::attr;
 
 const std::string kHosts = "C:\\WINDOWS\\system32\\drivers\\etc\\hosts";
@@ -49,7 +49,7 @@ void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, 
   const std::uint32_t marks = Marks(choices);
   files.setAttributes(kHosts, marks);
 
-  editor::HostsLines lines;
+  hosts::HostsLines lines;
   RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
   RS_FUZZ_CHECK(lines.Size() == model.size());
   for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Items()[i] == model[i].text);
@@ -61,7 +61,7 @@ void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, 
 }
 
 // One change the user might make, applied to both the editor's lines and the model.
-void Edit(editor::HostsLines& lines, std::vector<ModelLine>& model, Choices& choices) {
+void Edit(hosts::HostsLines& lines, std::vector<ModelLine>& model, Choices& choices) {
   if (model.empty()) return;
   const std::size_t at = choices.between(0, model.size() - 1);
   if (choices.next() % 2) {
@@ -93,7 +93,7 @@ void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original
     }
     auto model = original;
     Choices edits = editChoices;
-    editor::HostsLines lines;
+    hosts::HostsLines lines;
     const auto loaded = lines.Load(files, kHosts);
     loadSteps = files.log.size();
     if (loaded != LoadResult::Read) {

@@ -1,7 +1,7 @@
 #include "app/Ravelstone.h"
 
+#include "app/DirectEdit.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEdit.h"
 #include "hosts/Discovery.h"
 #include "hosts/LineReader.h"
 

@@ -8,18 +8,16 @@
 #include "platform/Services.h"
 #include "settings/Registry.h"
 
-namespace rs::editor {
-class DirectEdit;
-}
-
 namespace rs::app {
+
+class DirectEdit;
 
 class Ravelstone : public Form {
  public:
   Ravelstone(Application& app, platform::Services& services, settings::Registry& registry);
 
   // The editor is made after the main window; the two reach each other from then on.
-  void SetDirectEdit(editor::DirectEdit& directEdit) { directEdit_ = &directEdit; }
+  void SetDirectEdit(DirectEdit& directEdit) { directEdit_ = &directEdit; }
 
   void Form_Load() override;
   void RodeVu_Click();
@@ -61,7 +59,7 @@ class Ravelstone : public Form {
 
   platform::Services& services_;
   settings::Registry& registry_;
-  editor::DirectEdit* directEdit_ = nullptr;
+  DirectEdit* directEdit_ = nullptr;
 };
 
 }  // namespace rs::app

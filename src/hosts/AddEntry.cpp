@@ -1,95 +1,24 @@
-// Add: checks the two fields, looks for a line that already starts with the IP number, and
-// appends the entry line when none does.
-#include <string>
+#include "hosts/AddEntry.h"
 
-#include "app/Ravelstone.h"
-#include "app/RavelstoneLayout.h"
-#include "editor/DirectEdit.h"
-#include "hosts/LineReader.h"
+namespace rs::hosts {
 
-namespace rs::app {
-
-namespace id = ravelstone_ids;
-namespace mb = platform::mb;
-using platform::FileError;
-
-namespace {
-constexpr std::string_view kFieldsEmpty =
-    "You must enter a site address and ip number before you can add to the hosts file";
-constexpr std::string_view kEntryExists =
-    "Site has already been entered before if you wish to change the entry click on Yes, "
-    "if you do not wish to continue press No.";
-constexpr std::string_view kCannotWrite =
-    "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
-    "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
-constexpr std::string_view kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
-constexpr std::string_view kReadFailed =
-    "The hosts file could not be read to its end, so the entry was not added.";
-}  // namespace
-
-void Ravelstone::ActionButton_Click() {
-  const std::string site(hosts::TrimSpaces(Text(id::SiteAddressT)));
-  const std::string ip(hosts::TrimSpaces(Text(id::IPnumberT)));
-  if (site.empty() || ip.empty()) {
-    services_.messageBox.show(kFieldsEmpty, mb::kStopOk);
-    return;
-  }
-
-  auto reading = services_.files.openRead(HostFile);
-  if (!reading.file) {
-    FileNotFound();
-    return;
-  }
-  const auto scan = hosts::ScanForFirstField(*reading.file, ip);
-  reading.file->close();
-  reading.file.reset();
-  if (!scan.found && scan.readFailed) {
-    // Lines never read may hold the IP number already.
-    services_.messageBox.show(kReadFailed, mb::kStopOk);
-    return;
-  }
-
-  auto appending = services_.files.openAppend(HostFile);
-  if (scan.found) {
-    // Nothing is written on either answer, so a failed open for appending makes no difference.
-    const int answer = services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist");
-    if (appending.file) appending.file->close();
-    if (answer == mb::kYes) {
-      // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
-      directEdit_->Show();
-      Hide();
-    }
-    return;
-  }
-  if (!appending.file) {
-    if (appending.error == FileError::NotFound || appending.error == FileError::PathNotFound) {
-      FileNotFound();
-    } else {
-      services_.messageBox.show(kCannotWrite, mb::kStopOk);
-    }
-    return;
-  }
-  auto& file = *appending.file;
-  const auto oldLength = file.size();
-  const auto lineEnd = hosts::EntryLineEnd(scan.ends);
+std::string EntryLine(const ScanResult& scan, std::string_view ip, std::string_view site) {
+  const auto lineEnd = EntryLineEnd(scan.ends);
   std::string entry;
-  // A last line without its end would otherwise run on into the new entry.
   if (scan.lastByte && *scan.lastByte != '\r' && *scan.lastByte != '\n') entry += lineEnd;
   entry += ip;
   entry += ' ';
   entry += site;
   entry += lineEnd;
-  if (!oldLength || !file.write(entry.data(), entry.size()) || !file.flush()) {
-    // Cut back whatever part of the line reached the file, so no half line stays behind.
-    if (oldLength) file.truncate(*oldLength);
-    file.close();
-    services_.messageBox.show(kNotAdded, mb::kStopOk);
-    return;
-  }
-  services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
-  file.close();
-  SetText(id::SiteAddressT, "");
-  SetText(id::IPnumberT, "");
+  return entry;
 }
 
-}  // namespace rs::app
+bool AppendEntry(platform::File& file, std::string_view entry) {
+  const auto oldLength = file.size();
+  if (oldLength && file.write(entry.data(), entry.size()) && file.flush()) return true;
+  // Cut back whatever part of the line reached the file, so no half line stays behind.
+  if (oldLength) file.truncate(*oldLength);
+  return false;
+}
+
+}  // namespace rs::hosts

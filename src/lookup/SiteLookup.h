@@ -48,4 +48,18 @@ struct SiteLookupState {
 std::int32_t LoByte(std::int16_t w);
 std::int32_t HiByte(std::int16_t w);
 
+// What Find IP asks of Winsock and sends in its probe.
+inline constexpr std::uint16_t kWinsockVersion = 257;  // 1.1: major in the low byte, minor in the high
+inline constexpr int kHostNameLength = 64;
+inline constexpr int kEchoRequests = 5;
+inline constexpr std::uint32_t kEchoTimeoutMs = 2700;
+inline constexpr std::uint8_t kEchoTtl = 255;
+
+// Whether a Winsock version, as major and minor, is 1.1 or later.
+bool WinsockVersionSupported(std::int32_t major, std::int32_t minor);
+// The 32 data bytes of every echo request.
+std::string EchoPayload();
+// The address as dotted decimal, its bytes in the order they stand.
+std::string DottedAddress(const std::array<std::uint8_t, 4>& address);
+
 }  // namespace rs::lookup

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Version.h"
 #include "platform/System.h"
+#include "platform/Version.h"
 
 namespace rs::test {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/DirectEdit.h"
+#include "app/DirectEditLayout.h"
 #include "app/Form.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEdit.h"
-#include "editor/DirectEditLayout.h"
 #include "platform/Services.h"
 #include "settings/Registry.h"
 #include "support/FakeDialogs.h"
@@ -29,9 +29,9 @@ struct Program {
   void Start();
   // The live windows; the test fails when the window is not loaded.
   FakeWindow& MainWindow() { return windows.get(app::RavelstoneLayout()); }
-  FakeWindow& EditorWindow() { return windows.get(editor::DirectEditLayout()); }
+  FakeWindow& EditorWindow() { return windows.get(app::DirectEditLayout()); }
   bool MainLoaded() { return windows.find(app::RavelstoneLayout()) != nullptr; }
-  bool EditorLoaded() { return windows.find(editor::DirectEditLayout()) != nullptr; }
+  bool EditorLoaded() { return windows.find(app::DirectEditLayout()) != nullptr; }
   // Remembers `hostsPath`, starts the program and presses Edit file: the editor, loaded on it.
   FakeWindow& OpenEditor(const std::string& hostsPath);
   // Remembers `path` as the hosts file, as an earlier run would have.
@@ -54,7 +54,7 @@ struct Program {
   app::Application application;
   settings::Registry settings;
   app::Ravelstone main;
-  editor::DirectEdit directEdit;
+  app::DirectEdit directEdit;
 };
 
 // The program on real files in a fresh folder, every file step going through `faulty`, which fails

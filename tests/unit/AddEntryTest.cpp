@@ -141,7 +141,7 @@ TEST(AddEntry, YesShowsTheEditorAndOnlyHidesTheMainWindowWhichComesBackWithItsFi
   ASSERT_TRUE(s.p->MainLoaded());
   EXPECT_FALSE(s.Main().visible());
 
-  s.p->EditorWindow().click(editor::direct_edit_ids::Exit);
+  s.p->EditorWindow().click(app::direct_edit_ids::Exit);
   EXPECT_TRUE(s.Main().visible());
   s.ExpectFieldsKept(" other ", "10.0.0.1");
   EXPECT_EQ(s.Bytes(), file);

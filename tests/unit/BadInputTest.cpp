@@ -16,7 +16,7 @@ namespace rs {
 namespace {
 
 namespace main_id = app::ravelstone_ids;
-namespace edit_id = editor::direct_edit_ids;
+namespace edit_id = app::direct_edit_ids;
 namespace mb = platform::mb;
 using namespace std::string_literals;
 using test::CountLines;

@@ -11,7 +11,7 @@
 namespace rs {
 namespace {
 
-namespace id = editor::direct_edit_ids;
+namespace id = app::direct_edit_ids;
 namespace main_id = app::ravelstone_ids;
 namespace attr = platform::attr;
 using platform::mb::kOkOnly;

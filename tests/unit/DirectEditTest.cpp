@@ -8,7 +8,7 @@
 namespace rs {
 namespace {
 
-namespace id = editor::direct_edit_ids;
+namespace id = app::direct_edit_ids;
 namespace main_id = app::ravelstone_ids;
 using platform::mb::kOkOnly;
 using Items = std::vector<std::string>;
@@ -92,7 +92,7 @@ TEST_F(DirectEditWindow, EditFileAndManualEditSwitchWindowsAndRunTheStartUpBehin
 }
 
 TEST_F(DirectEditWindow, LayoutInTabOrderWithExitFirst) {
-  const auto& spec = editor::DirectEditLayout();
+  const auto& spec = app::DirectEditLayout();
   EXPECT_EQ(spec.clientWidth, 6015);
   EXPECT_EQ(spec.clientHeight, 3195);
   EXPECT_EQ(spec.placement, platform::Placement::CentreScreen);

@@ -15,7 +15,7 @@ namespace rs {
 namespace {
 
 namespace main_id = app::ravelstone_ids;
-namespace edit_id = editor::direct_edit_ids;
+namespace edit_id = app::direct_edit_ids;
 namespace mb = platform::mb;
 namespace attr = platform::attr;
 using platform::FileError;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/Version.h"
+#include "platform/Version.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {

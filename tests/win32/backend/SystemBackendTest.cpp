@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/Version.h"
+#include "platform/Version.h"
 #include "platform/win32/System.h"
 
 namespace rs {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/DirectEditLayout.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEditLayout.h"
 #include "platform/win32/Window.h"
 #include "support/Texts.h"
 
@@ -19,7 +19,7 @@ namespace rs {
 namespace {
 
 namespace main_id = app::ravelstone_ids;
-namespace edit_id = editor::direct_edit_ids;
+namespace edit_id = app::direct_edit_ids;
 using platform::win32::Win32WindowSystem;
 
 struct Recorder final : platform::WindowEvents {
@@ -145,12 +145,12 @@ TEST_F(WindowBackend, TheMenuBarHoldsTheOptionsMenu) {
     GetMenuStringA(options, i, text, sizeof text, MF_BYPOSITION);
     EXPECT_STREQ(text, items[i].caption);
   }
-  EXPECT_EQ(GetMenu(Hwnd(*Create(editor::DirectEditLayout()))), nullptr);
+  EXPECT_EQ(GetMenu(Hwnd(*Create(app::DirectEditLayout()))), nullptr);
 }
 
 TEST_F(WindowBackend, FieldsMarkedForItGetTheTooltipBackground) {
   auto main = Create(app::RavelstoneLayout());
-  auto editor = Create(editor::DirectEditLayout());
+  auto editor = Create(app::DirectEditLayout());
   HDC dc = CreateCompatibleDC(nullptr);
   const struct {
     platform::NativeWindow* window;
@@ -201,7 +201,7 @@ TEST_F(WindowBackend, ClicksMenuEntriesAndListSelectionsArriveAsCommands) {
   EXPECT_EQ(events.commands, (std::vector<int>{main_id::Clear, main_id::FindFileOpt}));
 
   events.commands.clear();
-  auto editor = Create(editor::DirectEditLayout());
+  auto editor = Create(app::DirectEditLayout());
   editor->listAssign(edit_id::List1, {"a", "b", "c"});
   editor->show();
   SendMessageA(Item(*editor, edit_id::List1), WM_KEYDOWN, VK_DOWN, 0);
@@ -217,7 +217,7 @@ TEST_F(WindowBackend, ClosingAsksTheFormAndDestroysNothing) {
 }
 
 TEST_F(WindowBackend, AHandlerMayDestroyTheWindowItRunsIn) {
-  auto window = Create(editor::DirectEditLayout());
+  auto window = Create(app::DirectEditLayout());
   HWND hwnd = Hwnd(*window);
   HWND exit = Item(*window, edit_id::Exit);
   window->show();
@@ -229,7 +229,7 @@ TEST_F(WindowBackend, AHandlerMayDestroyTheWindowItRunsIn) {
 }
 
 TEST_F(WindowBackend, NoExceptionLeavesTheWindowProcedure) {
-  auto window = Create(editor::DirectEditLayout());
+  auto window = Create(app::DirectEditLayout());
   events.then = [](int) { throw std::runtime_error("from a handler"); };
   SendMessageA(Item(*window, edit_id::Enter), BM_CLICK, 0, 0);
   SendMessageA(Hwnd(*window), WM_COMMAND, MAKEWPARAM(edit_id::Enter, BN_CLICKED),
@@ -266,7 +266,7 @@ TEST_F(WindowBackend, TextsAndCaptionRoundTrip) {
 }
 
 TEST_F(WindowBackend, ListOperationsKeepOrderAndSelection) {
-  auto window = Create(editor::DirectEditLayout());
+  auto window = Create(app::DirectEditLayout());
   const int list = edit_id::List1;
   const std::string padded = "127.0.0.1 localhost" + std::string(31, ' ');
   window->listAppend(list, padded);
@@ -293,7 +293,7 @@ TEST_F(WindowBackend, ListOperationsKeepOrderAndSelection) {
 }
 
 TEST_F(WindowBackend, AssigningABigListReplacesItWhole) {
-  auto window = Create(editor::DirectEditLayout());
+  auto window = Create(app::DirectEditLayout());
   const int list = edit_id::List1;
   window->listAppend(list, "old");
   std::vector<std::string> items;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/DirectEditLayout.h"
+#include "app/DirectEditLayout.h"
 #include "platform/win32/Window.h"
 
 namespace {
@@ -53,15 +53,15 @@ int main(int argc, char** argv) {
   platform::win32::Win32WindowSystem windows;
   Ignore events;
   // Hidden, as the editor's list is filled while the window loads, before it shows.
-  auto window = windows.create(editor::DirectEditLayout(), events);
-  HWND list = GetDlgItem(reinterpret_cast<HWND>(window->handle()), editor::direct_edit_ids::List1);
+  auto window = windows.create(app::DirectEditLayout(), events);
+  HWND list = GetDlgItem(reinterpret_cast<HWND>(window->handle()), app::direct_edit_ids::List1);
 
   double backend = 1e300, bare = 1e300;
   for (int round = 0; round < rounds; ++round) {
     double start = Now();
-    window->listAssign(editor::direct_edit_ids::List1, items);
+    window->listAssign(app::direct_edit_ids::List1, items);
     backend = std::min(backend, Now() - start);
-    const std::size_t shown = window->listCount(editor::direct_edit_ids::List1);
+    const std::size_t shown = window->listCount(app::direct_edit_ids::List1);
     start = Now();
     BareFill(list, items);
     bare = std::min(bare, Now() - start);

@@ -7,15 +7,15 @@
 
 #include "Driver.h"
 #include "Fixture.h"
+#include "app/DirectEditLayout.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEditLayout.h"
 #include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
 
 namespace ids = app::ravelstone_ids;
-namespace editor_ids = editor::direct_edit_ids;
+namespace editor_ids = app::direct_edit_ids;
 
 class AddEntry : public ProgramOnHostsFile {
  protected:

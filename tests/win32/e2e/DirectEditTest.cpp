@@ -10,15 +10,15 @@
 
 #include "Driver.h"
 #include "Fixture.h"
+#include "app/DirectEditLayout.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEditLayout.h"
 #include "support/Texts.h"
 
 namespace rs::e2e {
 namespace {
 
 namespace ids = app::ravelstone_ids;
-namespace edit_ids = editor::direct_edit_ids;
+namespace edit_ids = app::direct_edit_ids;
 
 // Which file the path names: a save puts a new file in the old one's place.
 unsigned long long FileIdentity(const std::string& path) {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include "app/DirectEditLayout.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEditLayout.h"
 
 namespace rs::e2e {
 namespace {
@@ -350,7 +350,7 @@ HWND Program::MainWindow(Millis timeout) const {
 }
 
 HWND Program::EditorWindow(Millis timeout) const {
-  return WindowWith(editor::direct_edit_ids::List1, "editor", timeout);
+  return WindowWith(app::direct_edit_ids::List1, "editor", timeout);
 }
 
 HWND Program::WindowWith(int controlId, const std::string& name, Millis timeout) const {

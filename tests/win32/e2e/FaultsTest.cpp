@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "Driver.h"
+#include "app/DirectEditLayout.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEditLayout.h"
 #include "support/Lines.h"
 #include "support/Texts.h"
 
@@ -20,7 +20,7 @@ namespace rs::e2e {
 namespace {
 
 namespace ids = app::ravelstone_ids;
-namespace edit_ids = editor::direct_edit_ids;
+namespace edit_ids = app::direct_edit_ids;
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test::CountLines;

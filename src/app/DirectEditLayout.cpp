@@ -1,8 +1,8 @@
-#include "editor/DirectEditLayout.h"
+#include "app/DirectEditLayout.h"
 
 #include <array>
 
-namespace rs::editor {
+namespace rs::app {
 
 namespace {
 using platform::ControlKind;
@@ -25,4 +25,4 @@ const platform::WindowSpec kSpec{"Direct edit", 6015, 3195, platform::Placement:
 
 const platform::WindowSpec& DirectEditLayout() { return kSpec; }
 
-}  // namespace rs::editor
+}  // namespace rs::app

@@ -1,7 +1,7 @@
 // The program's entry: the real backends, the two windows wired together, then the message loop.
+#include "app/DirectEdit.h"
 #include "app/Form.h"
 #include "app/Ravelstone.h"
-#include "editor/DirectEdit.h"
 #include "platform/Services.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Files.h"
@@ -31,7 +31,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);
   app::Ravelstone main(application, services, settings);
-  editor::DirectEdit directEdit(application, services, main);
+  app::DirectEdit directEdit(application, services, main);
   main.SetDirectEdit(directEdit);
 
   application.dispatch([&] { main.Show(); });

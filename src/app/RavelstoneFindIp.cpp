@@ -6,30 +6,15 @@
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/LineReader.h"
-
-namespace rs::lookup {
-
-std::int32_t LoByte(std::int16_t w) { return w & 255; }
-std::int32_t HiByte(std::int16_t w) { return (w / 256) & 255; }
-
-}  // namespace rs::lookup
+#include "lookup/SiteLookup.h"
 
 namespace rs::app {
 
 namespace id = ravelstone_ids;
+using namespace lookup;
 
 namespace {
 constexpr std::string_view kErrorTitle = "RodeVu error";
-constexpr std::uint16_t kWinsockVersion = 257;  // 1.1: major in the low byte, minor in the high byte
-constexpr int kHostNameLength = 64;
-constexpr std::string_view kPayloadSource =
-    "abcdefghijklmnopqrstuvwabcdefghijklmnopqrstuvwabcdefghijklmnopqrstuvwabcdefghijklmnopqrstuvw"
-    "abcdefghijklmnopqrstuvwabcdefghijklm";
-static_assert(kPayloadSource.size() == 128);
-constexpr std::size_t kPayloadLength = 32;
-constexpr int kEchoRequests = 5;
-constexpr std::uint32_t kEchoTimeoutMs = 2700;
-constexpr std::uint8_t kEchoTtl = 255;
 }  // namespace
 
 void Ravelstone::RodeVu_Click() {
@@ -68,9 +53,9 @@ bool Ravelstone::vbWSAStartup() {
   }
   // Checked even after a failed start: WsaData then holds what an earlier start left in it.
   const auto version = static_cast<std::int16_t>(Lookup.WsaData.wVersion);
-  const auto major = lookup::LoByte(version);
-  const auto minor = lookup::HiByte(version);
-  if (major < 1 || (major == 1 && minor < 1)) {
+  const auto major = LoByte(version);
+  const auto minor = HiByte(version);
+  if (!WinsockVersionSupported(major, minor)) {
     services_.messageBox.show(
         "WinSock Version " + std::to_string(major) + "." + std::to_string(minor) + " is not supported ",
         platform::mb::kOkOnly, kErrorTitle);
@@ -102,9 +87,7 @@ void Ravelstone::vbGetHostByName() {
   Lookup.AddressChars = *address;
   // The bytes as they stand in memory: network byte order, which the probe passes on unchanged.
   std::memcpy(&Lookup.DestAddress, Lookup.AddressChars.data(), sizeof Lookup.DestAddress);
-  const auto& a = Lookup.AddressChars;
-  SetText(id::IPnumberT, std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-                             std::to_string(a[3]));
+  SetText(id::IPnumberT, DottedAddress(Lookup.AddressChars));
 }
 
 bool Ravelstone::vbWSACleanup() {
@@ -126,7 +109,7 @@ void Ravelstone::vbIcmpCreateFile() {
 }
 
 void Ravelstone::vbIcmpSendEcho() {
-  Lookup.EchoPayload = std::string(kPayloadSource.substr(0, kPayloadLength));
+  Lookup.EchoPayload = EchoPayload();
   for (int request = 1; request <= kEchoRequests; ++request) {
     services_.windows.processPendingEvents();
     if (app().ended()) return;

@@ -1,11 +1,11 @@
-#include "editor/HostsLines.h"
+#include "hosts/HostsLines.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace rs::editor {
+namespace rs::hosts {
 
 using platform::FileError;
 namespace attr = platform::attr;
@@ -64,7 +64,7 @@ struct PendingTemp {
 void HostsLines::Clear() {
   // Swapping with empty vectors gives their memory back, which clear() (or "= {}") would keep.
   std::vector<std::string>().swap(items_);
-  std::vector<hosts::LineEnd>().swap(ends_);
+  std::vector<LineEnd>().swap(ends_);
   newEnd_ = "\r\n";
   holdsFile_ = false;
 }
@@ -93,15 +93,15 @@ LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path
 
     // Counting first lets the vectors take their exact size at once; growing them by doubling
     // would cost more memory than the file itself.
-    hosts::LineSplitter counter;
-    const auto count = [](std::string_view, hosts::LineEnd) {};
+    LineSplitter counter;
+    const auto count = [](std::string_view, LineEnd) {};
     for (const auto& chunk : *chunks) counter.Feed(chunk.view(), count);
     counter.Finish(count);
     items_.reserve(static_cast<std::size_t>(counter.Lines()));
     ends_.reserve(static_cast<std::size_t>(counter.Lines()));
 
-    hosts::LineSplitter splitter;
-    const auto keep = [&](std::string_view text, hosts::LineEnd end) {
+    LineSplitter splitter;
+    const auto keep = [&](std::string_view text, LineEnd end) {
       items_.emplace_back(text);
       ends_.push_back(end);
     };
@@ -110,7 +110,7 @@ LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path
       chunk.bytes.reset();  // the bytes now live in the lines
     }
     splitter.Finish(keep);
-    newEnd_ = hosts::EntryLineEnd(splitter.Ends());
+    newEnd_ = EntryLineEnd(splitter.Ends());
     holdsFile_ = true;
     return LoadResult::Read;
   } catch (...) {
@@ -136,7 +136,7 @@ bool HostsLines::WriteTo(platform::File& file) const {
     return true;
   };
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    const auto end = ends_[i] == hosts::LineEnd::None ? newEnd_ : hosts::LineEndText(ends_[i]);
+    const auto end = ends_[i] == LineEnd::None ? newEnd_ : LineEndText(ends_[i]);
     if (!put(items_[i]) || !put(end)) return false;
   }
   return drain();
@@ -188,4 +188,4 @@ SaveResult HostsLines::Save(platform::FileSystem& files, const std::string& path
   return SaveResult::Saved;
 }
 
-}  // namespace rs::editor
+}  // namespace rs::hosts

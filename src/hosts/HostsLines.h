@@ -10,7 +10,7 @@
 #include "hosts/HostsText.h"
 #include "platform/Files.h"
 
-namespace rs::editor {
+namespace rs::hosts {
 
 enum class LoadResult {
   Read,        // every line of the file is here
@@ -48,9 +48,9 @@ class HostsLines {
   bool WriteTo(platform::File& file) const;
 
   std::vector<std::string> items_;
-  std::vector<hosts::LineEnd> ends_;  // one per item; None only for a last line that had none
+  std::vector<LineEnd> ends_;  // one per item; None only for a last line that had none
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole
 };
 
-}  // namespace rs::editor
+}  // namespace rs::hosts

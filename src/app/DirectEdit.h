@@ -6,18 +6,16 @@
 #include <string>
 
 #include "app/Form.h"
-#include "editor/HostsLines.h"
+#include "hosts/HostsLines.h"
 #include "platform/Services.h"
 
 namespace rs::app {
+
 class Ravelstone;
-}
 
-namespace rs::editor {
-
-class DirectEdit : public app::Form {
+class DirectEdit : public Form {
  public:
-  DirectEdit(app::Application& app, platform::Services& services, app::Ravelstone& main);
+  DirectEdit(Application& app, platform::Services& services, Ravelstone& main);
 
   void Form_Load() override;
   void Command1_Click();
@@ -41,12 +39,12 @@ class DirectEdit : public app::Form {
   void LoadList();
 
   platform::Services& services_;
-  app::Ravelstone& main_;
+  Ravelstone& main_;
   // What List1 shows, kept here too so that a save needs no round trip through the list box.
-  HostsLines lines_;
+  hosts::HostsLines lines_;
   // The selected item's text as the edit field took it. A field holds no NUL, so for a line with
   // one this is only its start: Enter on an untouched field must not cut the line down to it.
   std::optional<std::string> shownInField_;
 };
 
-}  // namespace rs::editor
+}  // namespace rs::app

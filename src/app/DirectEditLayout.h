@@ -3,7 +3,7 @@
 
 #include "platform/Window.h"
 
-namespace rs::editor {
+namespace rs::app {
 
 namespace direct_edit_ids {
 inline constexpr int Exit = 301;
@@ -18,4 +18,4 @@ inline constexpr int Command1 = 308;
 
 const platform::WindowSpec& DirectEditLayout();
 
-}  // namespace rs::editor
+}  // namespace rs::app

@@ -1,13 +1,13 @@
-#include "editor/DirectEdit.h"
+#include "app/DirectEdit.h"
 
 #include <string_view>
 
+#include "app/DirectEditLayout.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
-#include "editor/DirectEditLayout.h"
 #include "hosts/LineReader.h"
 
-namespace rs::editor {
+namespace rs::app {
 
 namespace id = direct_edit_ids;
 
@@ -22,11 +22,11 @@ constexpr std::string_view kNotRead =
     "Nothing was saved: press Refresh to read the file again.";
 }  // namespace
 
-DirectEdit::DirectEdit(app::Application& app, platform::Services& services, app::Ravelstone& main)
+DirectEdit::DirectEdit(Application& app, platform::Services& services, Ravelstone& main)
     : Form(app, DirectEditLayout()), services_(services), main_(main) {}
 
 void DirectEdit::Form_Load() {
-  FilePath = main_.Text(app::ravelstone_ids::HostsFile);
+  FilePath = main_.Text(ravelstone_ids::HostsFile);
   LoadList();
 }
 
@@ -38,7 +38,7 @@ void DirectEdit::LoadList() {
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
-  if (lines_.Load(services_.files, FilePath) == LoadResult::NotFound) {
+  if (lines_.Load(services_.files, FilePath) == hosts::LoadResult::NotFound) {
     main_.FileNotFound();
     return;
   }
@@ -82,11 +82,11 @@ void DirectEdit::exit_Click() {
 
 void DirectEdit::SaveChange_Click() {
   switch (lines_.Save(services_.files, FilePath)) {
-    case SaveResult::Saved: break;
-    case SaveResult::FolderMissing: main_.FileNotFound(); break;
-    case SaveResult::CannotWrite: services_.messageBox.show(kCannotWrite, platform::mb::kStopOk); break;
-    case SaveResult::NotRead: services_.messageBox.show(kNotRead, platform::mb::kStopOk); break;
-    case SaveResult::Failed: services_.messageBox.show(kNotSaved, platform::mb::kStopOk); break;
+    case hosts::SaveResult::Saved: break;
+    case hosts::SaveResult::FolderMissing: main_.FileNotFound(); break;
+    case hosts::SaveResult::CannotWrite: services_.messageBox.show(kCannotWrite, platform::mb::kStopOk); break;
+    case hosts::SaveResult::NotRead: services_.messageBox.show(kNotRead, platform::mb::kStopOk); break;
+    case hosts::SaveResult::Failed: services_.messageBox.show(kNotSaved, platform::mb::kStopOk); break;
   }
 }
 
@@ -102,4 +102,4 @@ void DirectEdit::OnCommand(int command) {
   }
 }
 
-}  // namespace rs::editor
+}  // namespace rs::app

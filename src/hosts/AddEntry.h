@@ -1,0 +1,21 @@
+// What Add writes and how: the entry line in the file's own line end, appended so that a failure
+// never leaves half a line behind.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "hosts/LineReader.h"
+#include "platform/Files.h"
+
+namespace rs::hosts {
+
+// The IP number, one space and the site name, ended as the file's lines end. A file whose last
+// line has no end gets one first, so the entry does not run on into that line.
+std::string EntryLine(const ScanResult& scan, std::string_view ip, std::string_view site);
+
+// Writes `entry` at the end of the open file and flushes it. On failure the file is cut back to
+// the length it had, and the answer is false.
+bool AppendEntry(platform::File& file, std::string_view entry);
+
+}  // namespace rs::hosts
