@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; exits non-zero when anything fails.
 #
-#   bash scripts/test.sh              all phases: native, asan, win32, fuzz
+#   bash scripts/test.sh              all phases: layers, native, asan, win32, fuzz
 #   bash scripts/test.sh win32 fuzz   only these
 #
+# layers: no file under src/ includes a header from a folder above its own (check-layers.sh);
 # native: logic and unit tests with gcc; asan: the same under AddressSanitizer and UBSan;
 # win32: ravelstone.exe and the Windows tests (unit, backends, end to end) under Wine, headless,
 # in a prefix inside the build folder; fuzz: each fuzz target for a short run, once fuzz/ exists.
@@ -11,7 +12,7 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-all_phases=(native asan win32 fuzz)
+all_phases=(layers native asan win32 fuzz)
 phases=("$@")
 ((${#phases[@]})) || phases=("${all_phases[@]}")
 for p in "${phases[@]}"; do
@@ -61,6 +62,11 @@ configure_and_build() {
     echo "$preset: build failed; whole log in $log"
     return 1
   fi
+}
+
+phase_layers() {
+  say "layers: includes point down"
+  bash "$root/scripts/check-layers.sh"
 }
 
 phase_native() {
