@@ -5,10 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace rs::hosts {
+#include "hosts/ReplaceFile.h"
 
-using platform::FileError;
-namespace attr = platform::attr;
+namespace rs::hosts {
 
 namespace {
 
@@ -16,7 +15,6 @@ namespace {
 // thousand lines needs little memory beyond its lines.
 constexpr std::size_t kChunkSize = std::size_t{64} << 10;
 constexpr std::size_t kSmallestChunk = 4096;
-constexpr int kTempNames = 100;
 
 struct Chunk {
   std::unique_ptr<char[]> bytes;
@@ -38,26 +36,6 @@ std::optional<std::vector<Chunk>> ReadChunks(platform::File& file) {
     chunks.push_back({std::move(bytes), *got});
   }
 }
-
-SaveResult Refused(FileError error) {
-  return error == FileError::AccessDenied || error == FileError::SharingViolation ? SaveResult::CannotWrite
-                                                                                  : SaveResult::Failed;
-}
-
-// The temporary file of a save: removed again unless it took the hosts file's place.
-struct PendingTemp {
-  explicit PendingTemp(platform::FileSystem& files) : files(files) {}
-  PendingTemp(const PendingTemp&) = delete;
-  PendingTemp& operator=(const PendingTemp&) = delete;
-  ~PendingTemp() {
-    file.reset();  // closed first: an open file cannot be removed on Windows
-    if (!path.empty()) files.remove(path);
-  }
-
-  platform::FileSystem& files;
-  std::unique_ptr<platform::File> file;
-  std::string path;
-};
 
 }  // namespace
 
@@ -85,7 +63,7 @@ bool HostsLines::Remove(std::size_t index) {
 LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path) {
   Clear();
   auto opened = files.openRead(path);
-  if (!opened.file) return opened.error == FileError::NotFound ? LoadResult::NotFound : LoadResult::NotOpened;
+  if (!opened.file) return opened.error == platform::FileError::NotFound ? LoadResult::NotFound : LoadResult::NotOpened;
   try {
     auto chunks = ReadChunks(*opened.file);
     opened.file.reset();
@@ -143,49 +121,16 @@ bool HostsLines::WriteTo(platform::File& file) const {
 }
 
 SaveResult HostsLines::Save(platform::FileSystem& files, const std::string& path) {
-  std::uint32_t keptAttributes = 0;
-  {
-    auto probe = files.openRead(path);
-    if (!probe.file) {
-      if (probe.error == FileError::PathNotFound) return SaveResult::FolderMissing;
-      if (probe.error != FileError::NotFound) return Refused(probe.error);
-    } else {
-      if (!probe.file->close()) return SaveResult::Failed;
-      if (!holdsFile_) return SaveResult::NotRead;
-      // Opening for appending writes nothing, and tells a file we may not change before any work.
-      auto writer = files.openAppend(path);
-      if (!writer.file) return Refused(writer.error);
-      if (!writer.file->close()) return SaveResult::Failed;
-      const auto attributes = files.attributes(path);
-      if (!attributes) return SaveResult::Failed;
-      keptAttributes = *attributes & (attr::kHidden | attr::kSystem | attr::kArchive);
-    }
+  const auto result = ReplaceFileContents(
+      files, path, [this](platform::File& file) { return WriteTo(file); }, [this] { return holdsFile_; });
+  switch (result) {
+    case ReplaceResult::Replaced: holdsFile_ = true; return SaveResult::Saved;
+    case ReplaceResult::FolderMissing: return SaveResult::FolderMissing;
+    case ReplaceResult::CannotWrite: return SaveResult::CannotWrite;
+    case ReplaceResult::Declined: return SaveResult::NotRead;
+    case ReplaceResult::Failed: break;
   }
-
-  PendingTemp temp(files);
-  for (int n = 1;; ++n) {
-    std::string name = path + ".ravelstone-" + std::to_string(n) + ".tmp";
-    auto created = files.createNew(name);
-    if (created.file) {
-      temp.file = std::move(created.file);
-      temp.path = std::move(name);
-      break;
-    }
-    // Another name is worth a try only when this one is taken.
-    if (n == kTempNames || !files.attributes(name)) return Refused(created.error);
-  }
-  if (!WriteTo(*temp.file) || !temp.file->flush()) return SaveResult::Failed;
-  const bool closed = temp.file->close();
-  temp.file.reset();
-  if (!closed) return SaveResult::Failed;
-  // Marked before the move, so the hosts file is never there without its marks.
-  if ((keptAttributes & (attr::kHidden | attr::kSystem)) &&
-      files.setAttributes(temp.path, keptAttributes) != FileError::None)
-    return SaveResult::Failed;
-  if (const auto replaced = files.replace(temp.path, path); replaced != FileError::None) return Refused(replaced);
-  temp.path.clear();
-  holdsFile_ = true;
-  return SaveResult::Saved;
+  return SaveResult::Failed;
 }
 
 }  // namespace rs::hosts

@@ -39,6 +39,7 @@ class HostsLines {
 
   void Clear();
   const std::vector<std::string>& Items() const { return items_; }
+  std::string_view Line(std::size_t index) const { return items_[index]; }
   std::size_t Size() const { return items_.size(); }
   // Both do nothing, and say so, when no line has that index.
   bool Replace(std::size_t index, std::string text);

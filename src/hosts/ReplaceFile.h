@@ -1,0 +1,31 @@
+// Replacing a file's whole content safely: the new bytes go to a flushed temporary file in the same
+// folder, which then takes the file's place in one step, with the old file's hidden and system
+// marks. Whatever fails, the file keeps its old bytes and no temporary file stays behind.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Files.h"
+
+namespace rs::hosts {
+
+enum class ReplaceResult {
+  Replaced,
+  FolderMissing,  // the folder (or the whole path) is not there
+  CannotWrite,    // the file is there but may not be written: read-only, held, or no rights
+  Failed,         // a step of writing failed; the file keeps its old bytes
+  Declined,       // the caller's check of the existing file said no
+};
+
+// Writes the new content into the open temporary file; false when a write failed.
+using ContentWriter = std::function<bool(platform::File&)>;
+
+// Asked once a file is known to be at `path`, before anything is written; false ends the replace
+// with Declined and the file untouched. A missing file is simply created, without asking.
+using ExistingCheck = std::function<bool()>;
+
+ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
+                                  const ExistingCheck& mayReplace = {});
+
+}  // namespace rs::hosts
