@@ -1,9 +1,12 @@
 #include "platform/win32/Window.h"
 
+#include <cctype>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/AccessKeys.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
@@ -73,6 +76,7 @@ class Win32Window final : public NativeWindow {
  public:
   Win32Window(const WindowSpec& spec, WindowEvents& events, int dpiX, int dpiY)
       : events_(events), dpiX_(dpiX), dpiY_(dpiY), lines_(spec.lines.begin(), spec.lines.end()) {
+    keepLayout(spec);
     createFrame(spec);
     try {
       createControls(spec);
@@ -170,6 +174,9 @@ class Win32Window final : public NativeWindow {
 
   // Only ever called by FormProc, which catches whatever this throws.
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The message loop offers each key message here before the dialog manager sees it; true when
+  // it was handled (and this window may be gone by then).
+  bool handleKey(MSG& msg);
   void detach() { hwnd_ = nullptr; }
   void attach(HWND hwnd) { hwnd_ = hwnd; }
 
@@ -192,6 +199,7 @@ class Win32Window final : public NativeWindow {
   int px(int twips) const { return ToPixels(twips, dpiX_); }
   int py(int twips) const { return ToPixels(twips, dpiY_); }
 
+  void keepLayout(const WindowSpec& spec);
   void createFrame(const WindowSpec& spec);
   void createControls(const WindowSpec& spec);
   void destroy();
@@ -200,11 +208,16 @@ class Win32Window final : public NativeWindow {
   void paintLines();
   void restoreFocus();
   void moveFocus(WPARAM wParam, LPARAM lParam);
+  void focusControl(HWND target);
+  bool accessKey(MSG& msg);
+  const Control* focusedControl() const;
 
   WindowEvents& events_;
   int dpiX_, dpiY_;
   std::vector<LineSpec> lines_;
-  std::vector<Control> controls_;  // in tab order
+  std::vector<std::string> captions_;  // the layout's captions, owned: the table may not outlive us
+  std::vector<ControlSpec> layout_;    // the layout's controls, captions pointing into captions_
+  std::vector<Control> controls_;      // in tab order
   std::vector<int> menuIds_;
   HWND hwnd_ = nullptr;
   HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
@@ -227,6 +240,13 @@ HMENU BuildMenuBar(std::span<const MenuSpec> menus, std::vector<int>& ids) {
     ::AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), std::string(menu.caption).c_str());
   }
   return bar;
+}
+
+void Win32Window::keepLayout(const WindowSpec& spec) {
+  captions_.reserve(spec.controls.size());
+  for (const ControlSpec& c : spec.controls) captions_.emplace_back(c.caption);
+  layout_.assign(spec.controls.begin(), spec.controls.end());
+  for (std::size_t i = 0; i < layout_.size(); ++i) layout_[i].caption = captions_[i];
 }
 
 void Win32Window::createFrame(const WindowSpec& spec) {
@@ -407,6 +427,77 @@ void Win32Window::moveFocus(WPARAM wParam, LPARAM lParam) {
   ::SetFocus(target);
 }
 
+// What IsDialogMessage does when it moves the focus with Tab in a window that is not a dialog box:
+// an edit's text is selected, and the focused push button (only it) looks like the default one.
+void Win32Window::focusControl(HWND target) {
+  if (::SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(target, EM_SETSEL, 0, -1);
+  ::SetFocus(target);
+  for (const auto& c : controls_)
+    if (c.kind == ControlKind::Button)
+      ::SendMessageA(c.hwnd, BM_SETSTYLE, c.hwnd == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+const Control* Win32Window::focusedControl() const {
+  HWND focus = ::GetFocus();
+  for (const auto& c : controls_)
+    if (c.hwnd == focus) return &c;
+  return nullptr;
+}
+
+// Wine's dialog manager would press the first button that carries the key even where another
+// control shares it; Windows presses only a key no other control carries, and otherwise moves the
+// focus on to the next control that has it. So the program decides, as Windows does.
+bool Win32Window::accessKey(MSG& msg) {
+  // Letters and digits only: Tab, Space, Enter and Esc stay with the dialog manager.
+  if (msg.wParam > 0xFF || !std::isalnum(static_cast<unsigned char>(msg.wParam))) return false;
+  const Control* focus = focusedControl();
+  const KeyOutcome outcome = DecideAccessKey(layout_, focus ? std::optional<int>(focus->id) : std::nullopt,
+                                             static_cast<char>(msg.wParam));
+  switch (outcome.action) {
+    case KeyAction::None:
+      // No control carries it: on to the control and the menu bar (Alt+O), as the dialog manager
+      // would pass it after finding nothing either.
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+      return true;
+    case KeyAction::Focus:
+      focusControl(control(outcome.id));
+      return true;
+    case KeyAction::Press: {
+      HWND button = control(outcome.id);
+      focusControl(button);
+      // The handler may destroy this window: nothing here touches it afterwards.
+      ::SendMessageA(button, BM_CLICK, 0, 0);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Win32Window::handleKey(MSG& msg) {
+  switch (msg.message) {
+    case WM_SYSCHAR:
+      return accessKey(msg);
+    case WM_CHAR: {
+      // A plain letter is an access key too where the focused control takes no characters itself
+      // (a button), as IsDialogMessage decides it.
+      const LRESULT code =
+          ::SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+      if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) return false;
+      return accessKey(msg);
+    }
+    case WM_KEYDOWN: {
+      // Enter presses the focused button, also one the mouse or an access key moved the focus to.
+      const Control* focus = focusedControl();
+      if (msg.wParam != VK_RETURN || !focus || focus->kind != ControlKind::Button) return false;
+      ::SendMessageA(focus->hwnd, BM_CLICK, 0, 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -461,8 +552,26 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
+// The form that a message for this window or one of its controls belongs to; null for any other
+// window (a message box, the open-file dialog).
+Win32Window* FormOf(HWND hwnd) {
+  HWND root = hwnd ? ::GetAncestor(hwnd, GA_ROOT) : nullptr;
+  char name[sizeof kFormClass + 1] = {};
+  if (!root || !::GetClassNameA(root, name, sizeof name) || std::strcmp(name, kFormClass) != 0)
+    return nullptr;
+  return reinterpret_cast<Win32Window*>(::GetWindowLongPtrA(root, GWLP_USERDATA));
+}
+
 void Pump(MSG& msg) {
-  // Tab, Shift+Tab and Alt+letter as in a dialog box.
+  // Access keys and Enter as Windows handles them; then Tab and Shift+Tab as in a dialog box.
+  if (msg.message == WM_SYSCHAR || msg.message == WM_CHAR || msg.message == WM_KEYDOWN) {
+    Win32Window* form = FormOf(msg.hwnd);
+    try {
+      if (form && form->handleKey(msg)) return;
+    } catch (...) {
+      return;  // a control the layout names but the window lacks: the key is dropped
+    }
+  }
   HWND active = ::GetActiveWindow();
   if (active && ::IsDialogMessageA(active, &msg)) return;
   ::TranslateMessage(&msg);

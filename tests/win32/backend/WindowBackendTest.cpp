@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -306,6 +308,101 @@ TEST_F(WindowBackend, AssigningABigListReplacesItWhole) {
   EXPECT_EQ(window->listItem(list, 100000), "");
   window->listAssign(list, {});
   EXPECT_EQ(window->listCount(list), 0u);
+}
+
+// The family of the font really drawn with: GetTextFace answers with the name asked for when a
+// substitute stands in, the outline metrics with the font file's own family.
+std::string RealizedFamily(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::string family;
+  if (const UINT size = GetOutlineTextMetricsA(dc, 0, nullptr)) {
+    std::vector<char> buffer(size);
+    auto* metrics = reinterpret_cast<OUTLINETEXTMETRICA*>(buffer.data());
+    if (GetOutlineTextMetricsA(dc, size, metrics))
+      family = buffer.data() + reinterpret_cast<std::uintptr_t>(metrics->otmpFamilyName);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return family;
+}
+
+// The face that Windows draws a logical face name with: its entry under FontSubstitutes ("MS Shell
+// Dlg" is Microsoft Sans Serif on Windows, Tahoma under Wine), or the name itself.
+std::string SubstituteFor(const std::string& face) {
+  char value[LF_FACESIZE * 2] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes",
+                   face.c_str(), RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return face;
+  std::string substitute = value;
+  return substitute.substr(0, substitute.find(','));  // "Name,charset"
+}
+
+TEST_F(WindowBackend, TheControlsDrawInTheFontWindowsWouldUseNotAFallback) {
+  auto main = Create(app::RavelstoneLayout());
+  auto editor = Create(app::DirectEditLayout());
+  for (const auto* window : {main.get(), editor.get()}) {
+    for (HWND control = GetWindow(Hwnd(*window), GW_CHILD); control;
+         control = GetWindow(control, GW_HWNDNEXT)) {
+      const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+      LOGFONTA asked{};
+      ASSERT_TRUE(GetObjectA(font, sizeof asked, &asked)) << GetDlgCtrlID(control);
+      const std::string expected = SubstituteFor(asked.lfFaceName);
+      EXPECT_EQ(RealizedFamily(font), expected)
+          << "control " << GetDlgCtrlID(control) << " asks for " << asked.lfFaceName
+          << "; under Wine the prefix needs the fonts of the fonts-wine package in windows\\Fonts";
+    }
+  }
+}
+
+TEST_F(WindowBackend, TheTitleBarsButtonFontMarlettIsThere) {
+  LOGFONTA marlett{};
+  marlett.lfHeight = -13;
+  marlett.lfCharSet = SYMBOL_CHARSET;
+  std::strcpy(marlett.lfFaceName, "Marlett");
+  HFONT font = CreateFontIndirectA(&marlett);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(RealizedFamily(font), "Marlett") << "the minimise and close boxes would draw as letters";
+  DeleteObject(font);
+}
+
+// Access keys through the window system's own message handling, as the keyboard delivers them.
+TEST_F(WindowBackend, AccessKeysPressAUniqueButtonAndOnlyFocusASharedOne) {
+  auto window = Create(app::RavelstoneLayout());
+  window->show();
+  SetForegroundWindow(Hwnd(*window));
+  windows.processPendingEvents();
+  ASSERT_EQ(GetFocus(), Item(*window, main_id::SiteAddressT));
+  const auto key = [&](UINT message, WPARAM code) {
+    // Alt held, as with a real Alt+letter: bit 29 of the key data.
+    PostMessageA(GetFocus(), message, code, message == WM_SYSCHAR ? 0x20000001 : 1);
+    windows.processPendingEvents();
+  };
+
+  key(WM_SYSCHAR, 'e');
+  EXPECT_EQ(GetFocus(), Item(*window, main_id::Exit));
+  key(WM_SYSCHAR, 'E');
+  EXPECT_EQ(GetFocus(), Item(*window, main_id::EditFile));
+  EXPECT_TRUE(events.commands.empty()) << "a shared key presses nothing";
+  EXPECT_EQ(GetWindowLongA(GetFocus(), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
+      << "looks like Enter's button";
+  EXPECT_EQ(GetWindowLongA(Item(*window, main_id::Exit), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+
+  key(WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(events.commands, std::vector<int>{main_id::EditFile}) << "Enter presses the focused button";
+
+  key(WM_SYSCHAR, 'f');
+  EXPECT_EQ(events.commands, (std::vector<int>{main_id::EditFile, main_id::RodeVU}));
+  EXPECT_EQ(GetFocus(), Item(*window, main_id::RodeVU));
+  // Without Alt, on a button, which takes no characters: an access key all the same.
+  key(WM_CHAR, 'c');
+  EXPECT_EQ(events.commands, (std::vector<int>{main_id::EditFile, main_id::RodeVU, main_id::Clear}));
+  // In a field a letter is only typed.
+  SetFocus(Item(*window, main_id::SiteAddressT));
+  key(WM_CHAR, 'c');
+  EXPECT_EQ(window->text(main_id::SiteAddressT), "c");
+  EXPECT_EQ(events.commands.size(), 3u);
 }
 
 }  // namespace

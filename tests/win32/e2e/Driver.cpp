@@ -399,6 +399,13 @@ void Keys(HWND topLevel, std::string_view keys) {
   RunUnixOrFail("xdotool windowfocus --sync " + std::to_string(xid) + " key --delay 100 " + std::string(keys));
 }
 
+HWND FocusIn(HWND topLevel) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(topLevel, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
 void Screenshot(const std::string& unixFile) { RunUnixOrFail("import -window root '" + unixFile + "'"); }
 
 Pixels Capture(HWND window) {

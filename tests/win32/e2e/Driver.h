@@ -168,6 +168,8 @@ class Program {
 
 // Types keys into a top-level window through the X server, in xdotool's key syntax ("alt+o f").
 void Keys(HWND topLevel, std::string_view keys);
+// The control of a top-level window that has the keyboard focus (its thread's focus), or null.
+HWND FocusIn(HWND topLevel);
 
 // Saves a picture of the whole screen (PNG, by its Unix path) for a person to look at.
 void Screenshot(const std::string& unixFile);
