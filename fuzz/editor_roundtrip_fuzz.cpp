@@ -52,7 +52,7 @@ void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, 
   hosts::HostsLines lines;
   RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
   RS_FUZZ_CHECK(lines.Size() == model.size());
-  for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Items()[i] == model[i].text);
+  for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model[i].text);
 
   RS_FUZZ_CHECK(lines.Save(files, kHosts) == SaveResult::Saved);
   RS_FUZZ_CHECK(files.get(kHosts)->bytes == Render(model, ModelEntryLineEnd(model)));

@@ -1,6 +1,8 @@
 #include "app/DirectEdit.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/DirectEditLayout.h"
 #include "app/Ravelstone.h"
@@ -20,6 +22,11 @@ constexpr std::string_view kNotSaved =
 constexpr std::string_view kNotRead =
     "The hosts file could not be read when the list was loaded, so saving the list would lose its lines. "
     "Nothing was saved: press Refresh to read the file again.";
+constexpr std::string_view kTooLarge =
+    "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";
+constexpr std::string_view kChangedOutside =
+    "The hosts file was changed by another program since it was listed. Do you want to replace it with the list? "
+    "No keeps the file as it is; Refresh reads it again.";
 }  // namespace
 
 DirectEdit::DirectEdit(Application& app, platform::Services& services, Ravelstone& main)
@@ -38,12 +45,16 @@ void DirectEdit::LoadList() {
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
-  if (lines_.Load(services_.files, FilePath) == hosts::LoadResult::NotFound) {
-    main_.FileNotFound();
-    return;
+  switch (lines_.Load(services_.files, FilePath)) {
+    case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
+    case hosts::LoadResult::TooLarge: services_.messageBox.show(kTooLarge, platform::mb::kStopOk); return;
+    default: break;
   }
   if (lines_.Size() == 0) return;
-  Window().listAssign(id::List1, lines_.Items());
+  std::vector<std::string> items;
+  items.reserve(lines_.Size());
+  for (std::size_t i = 0; i < lines_.Size(); ++i) items.emplace_back(lines_.Line(i));
+  Window().listAssign(id::List1, items);
   LineCount = lines_.Size();
 }
 
@@ -51,7 +62,7 @@ void DirectEdit::List1_Click() {
   const auto selected = Window().listSelection(id::List1);
   if (!selected || *selected >= lines_.Size()) return;
   SelectedIndex = *selected;
-  SetText(id::Text1, lines_.Items()[SelectedIndex]);
+  SetText(id::Text1, lines_.Line(SelectedIndex));
   shownInField_ = Text(id::Text1);
 }
 
@@ -81,6 +92,10 @@ void DirectEdit::exit_Click() {
 }
 
 void DirectEdit::SaveChange_Click() {
+  // Lines read from the file must not silently replace what another program wrote there since.
+  if (lines_.FromFile() && lines_.CheckFile(services_.files, FilePath) == hosts::FileCheck::Changed &&
+      services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) != platform::mb::kYes)
+    return;
   switch (lines_.Save(services_.files, FilePath)) {
     case hosts::SaveResult::Saved: break;
     case hosts::SaveResult::FolderMissing: main_.FileNotFound(); break;

@@ -1,8 +1,14 @@
-// The hosts file's lines as the editor holds them: each line's exact text, shown in the list, and
-// the line end it had in the file, so that saving unchanged lines gives back the same bytes.
+// The hosts file's lines as the editor holds them: the file's bytes as read, in one buffer, with an
+// index of where each line's text starts and ends. A replaced line lives beside the buffer, a
+// deleted one leaves the index, so saving writes the untouched lines straight from the buffer and
+// gives back their bytes exactly.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +23,7 @@ enum class LoadResult {
   NotFound,    // no such file
   NotOpened,   // a missing folder, an empty path, a folder, a file that may not be read
   ReadFailed,  // a read failed on the way; nothing is kept
+  TooLarge,    // the file does not fit in memory; nothing is kept
 };
 
 enum class SaveResult {
@@ -26,6 +33,8 @@ enum class SaveResult {
   NotRead,        // the file is there but these lines were never read from it
   Failed,         // a step of writing failed; the file keeps its old bytes
 };
+
+enum class FileCheck { Unchanged, Changed };
 
 class HostsLines {
  public:
@@ -37,21 +46,51 @@ class HostsLines {
   // file at `path` keeps its bytes and no temporary file stays behind.
   SaveResult Save(platform::FileSystem& files, const std::string& path);
 
+  // Whether the file at `path` still holds exactly the bytes the lines were read from or last
+  // saved as. Reads it once; a file that is gone, or cannot be read to its end, has changed.
+  FileCheck CheckFile(platform::FileSystem& files, const std::string& path) const;
+
   void Clear();
-  const std::vector<std::string>& Items() const { return items_; }
-  std::string_view Line(std::size_t index) const { return items_[index]; }
-  std::size_t Size() const { return items_.size(); }
+  std::size_t Size() const { return lines_.size(); }
+  // The line's exact text, without its line end; valid until the next change to the lines.
+  std::string_view Line(std::size_t index) const;
   // Both do nothing, and say so, when no line has that index.
   bool Replace(std::size_t index, std::string text);
   bool Remove(std::size_t index);
+  // The lines are the file's, read whole (or written by the last save).
+  bool FromFile() const { return holdsFile_; }
+
+  // For searching the lines where they lie. Each line's text is at [start, end) of Bytes(), unless
+  // it was replaced: then Replacements() holds its new text under its start.
+  struct Span {
+    std::uint32_t start, end;
+  };
+  struct Replacement {
+    std::string text;
+    LineEnd end;  // the replaced line's own end, kept for the save
+  };
+  // The file's bytes as read or last saved, deleted and replaced lines' included.
+  std::string_view Bytes() const { return {bytes_.get(), size_}; }
+  const std::vector<Span>& Spans() const { return lines_; }
+  const std::map<std::uint32_t, Replacement>& Replacements() const { return overlays_; }
 
  private:
+  LineEnd EndOf(const Span& span) const;
+  std::size_t EndLength(const Span& span) const;
   bool WriteTo(platform::File& file) const;
+  // Makes the buffer hold what the last save wrote, so later checks compare against it.
+  void TakeSavedAsRead();
+  void Index();
 
-  std::vector<std::string> items_;
-  std::vector<LineEnd> ends_;  // one per item; None only for a last line that had none
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::vector<Span> lines_;
+  std::map<std::uint32_t, Replacement> overlays_;  // by the replaced line's start in the buffer
+  bool removed_ = false;                       // a line left the index since the buffer was read
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole
+  bool baselineKnown_ = false;        // the buffer holds what the file held when last read or saved
 };
 
 }  // namespace rs::hosts

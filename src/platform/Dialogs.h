@@ -15,6 +15,7 @@ namespace mb {
 inline constexpr int kOkOnly = 0;
 inline constexpr int kStopOk = 16;
 inline constexpr int kStopYesNoDefaultNo = 276;
+inline constexpr int kExclamationYesNoDefaultNo = 308;
 inline constexpr int kOk = 1;
 inline constexpr int kYes = 6;
 inline constexpr int kNo = 7;

@@ -49,6 +49,12 @@ inline constexpr const char* kNotSaved =
 inline constexpr const char* kNotRead =
     "The hosts file could not be read when the list was loaded, so saving the list would lose its lines. "
     "Nothing was saved: press Refresh to read the file again.";
+inline constexpr const char* kChangedOutside =
+    "The hosts file was changed by another program since it was listed. Do you want to replace it with the list? "
+    "No keeps the file as it is; Refresh reads it again.";
+// Edit file on a file too large to list.
+inline constexpr const char* kTooLarge =
+    "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";
 
 // Find IP: the box for a name that does not resolve, and the data of each echo request.
 inline constexpr const char* kInvalidTitle = "Invalid";

@@ -14,8 +14,11 @@ namespace {
 namespace id = app::direct_edit_ids;
 namespace main_id = app::ravelstone_ids;
 namespace attr = platform::attr;
+using platform::mb::kExclamationYesNoDefaultNo;
+using platform::mb::kNo;
 using platform::mb::kOkOnly;
 using platform::mb::kStopOk;
+using platform::mb::kYes;
 using Op = test::FaultyFiles::Op;
 using Names = std::vector<std::string>;
 
@@ -123,7 +126,9 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto edit = [](test::FakeWindow& w) {
+    // A line in the middle, so that a big file is written before and after it.
+    const auto edit = [](Editor& e, test::FakeWindow& w) {
+      w.select(id::List1, e.p.directEdit.LineCount / 2);
       w.type(id::Text1, "changed");
       w.click(id::Enter);
     };
@@ -131,13 +136,17 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     std::string saved;
     {
       Editor dry;
-      edit(dry.Open(c.bytes, c.marks));
+      edit(dry, dry.Open(c.bytes, c.marks));
       dry.faulty.log.clear();
       dry.Save();
       steps = dry.faulty.log;
       saved = test::ReadBytes(dry.hosts);
       ASSERT_NE(saved, c.bytes);
     }
+    // The save begins by reading the file to check it is as listed; the writing opens it again.
+    const auto checkSteps =
+        static_cast<std::size_t>(std::find(steps.begin() + 1, steps.end(), Op::OpenRead) - steps.begin());
+    ASSERT_LT(checkSteps, steps.size());
     for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
@@ -147,10 +156,27 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       EXPECT_GE(std::count(steps.begin(), steps.end(), Op::Write), 3);
     }
 
-    for (std::size_t k = 0; k < steps.size(); ++k) {
+    // A check that cannot read the file takes it as changed and asks: No writes nothing, Yes saves.
+    for (std::size_t k = 0; k < checkSteps; ++k) {
+      for (const int answer : {kNo, kYes}) {
+        SCOPED_TRACE(std::string("failing check step ") + std::to_string(k) + ", " + test::ToString(steps[k]) +
+                     (answer == kYes ? ", Yes" : ", No"));
+        Editor e;
+        edit(e, e.Open(c.bytes, c.marks));
+        e.faulty.log.clear();
+        e.faulty.failAt = static_cast<int>(k);
+        e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, answer);
+        e.Save();
+        EXPECT_TRUE(e.p.messageBox.done());
+        EXPECT_EQ(test::ReadBytes(e.hosts), answer == kYes ? saved : c.bytes);
+        EXPECT_EQ(e.Folder(), kJustHosts);
+        EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
+      }
+    }
+    for (std::size_t k = checkSteps; k < steps.size(); ++k) {
       SCOPED_TRACE(std::string("failing step ") + std::to_string(k) + ", " + test::ToString(steps[k]));
       Editor e;
-      edit(e.Open(c.bytes, c.marks));
+      edit(e, e.Open(c.bytes, c.marks));
       e.faulty.log.clear();
       e.faulty.failAt = static_cast<int>(k);
       e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
@@ -189,6 +215,10 @@ TEST(SaveToFile, AFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
         e.faulty.openError = platform::FileError::AccessDenied;
         break;
     }
+    // A held file cannot be read to check it, and a folder in its place is no longer the file
+    // listed: both count as changed, and Yes goes on to the save that finds it cannot write.
+    if (way == Way::Held || way == Way::Folder)
+      e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kYes);
     e.p.messageBox.expect(test::kSaveCannotWrite, kStopOk, test::kAppTitle);
     e.Save();
     EXPECT_TRUE(e.p.messageBox.done());

@@ -265,7 +265,13 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       r.faulty.log.clear();
       r.faulty.failAt = static_cast<int>(k);
       r.faulty.openError = error;
-      r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
+      // The first open is the check that the file is as listed: a file it cannot read may have
+      // changed, so the user is asked, and No keeps it.
+      if (k == 0) {
+        r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kNo);
+      } else {
+        r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
+      }
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_TRUE(r.p.dialogs.opened.empty());
@@ -273,7 +279,7 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       EXPECT_EQ(r.Folder(), kHostsAndWindows);
     }
   }
-  EXPECT_GE(opens, 3);
+  EXPECT_GE(opens, 4);
 }
 
 // Where the first write of a save of an edited two-line list comes, counted from its first step.
