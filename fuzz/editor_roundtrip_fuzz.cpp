@@ -2,7 +2,9 @@
 // file's line end), keeps its hidden and system marks and leaves no temporary file. Then the same
 // with one change and one failing file step: the file holds either its old bytes or exactly the
 // new ones, the result says which, and still no temporary file stays.
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,12 +12,14 @@
 #include "FuzzSupport.h"
 #include "HostsModel.h"
 #include "MemoryFiles.h"
+#include "hosts/FindLine.h"
 #include "hosts/HostsLines.h"
 #include "support/Files.h"
 
 namespace rs::fuzz {
 namespace {
 
+using hosts::FileCheck;
 using hosts::LoadResult;
 using hosts::SaveResult;
 namespace attr = platform::attr;
@@ -58,6 +62,13 @@ void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, 
   RS_FUZZ_CHECK(files.get(kHosts)->bytes == Render(model, ModelEntryLineEnd(model)));
   RS_FUZZ_CHECK(files.get(kHosts)->attributes == marks);
   CheckOnlyHosts(files);
+  // What was saved is what the file is compared with; any byte changed outside shows.
+  RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+  std::string changed = files.get(kHosts)->bytes;
+  if (changed.empty()) changed = "x";
+  else changed[choices.between(0, changed.size() - 1)] ^= static_cast<char>(choices.between(1, 255));
+  files.put(kHosts, changed);
+  RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Changed);
 }
 
 // One change the user might make, applied to both the editor's lines and the model.
@@ -72,6 +83,46 @@ void Edit(hosts::HostsLines& lines, std::vector<ModelLine>& model, Choices& choi
     lines.Replace(at, typed);
     model[at].text = typed;
   }
+}
+
+// Find against a line-by-line search of the model, the lines edited a few times first.
+void CheckFind(std::string_view data, std::vector<ModelLine> model, Choices& choices) {
+  MemoryFiles files;
+  files.put(kHosts, std::string(data));
+  hosts::HostsLines lines;
+  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  for (std::size_t edits = choices.between(0, 3); edits > 0; --edits) Edit(lines, model, choices);
+  const std::size_t from = data.empty() ? 0 : choices.between(0, data.size() - 1);
+  const std::string needle(data.substr(from, choices.between(1, 4)));
+  const std::size_t n = model.size();
+  const std::size_t selected = choices.between(0, n);
+  const bool down = choices.next() % 2, matchCase = choices.next() % 2;
+  // Folding beyond ASCII is the unit tests' to check; here the text and the lines are ASCII.
+  bool ascii = true;
+  for (const unsigned char c : needle) ascii = ascii && c < 0x80;
+  for (const auto& line : model)
+    for (const unsigned char c : line.text) ascii = ascii && c < 0x80;
+  if (!ascii) return;
+  const auto fold = [&](std::string s) {
+    if (!matchCase)
+      for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+  };
+  // The lines in the order the search takes them: after the selected one, round, the selected last.
+  std::vector<std::size_t> order;
+  for (std::size_t step = 1; step <= n; ++step) {
+    if (selected >= n) order.push_back(down ? step - 1 : n - step);
+    else order.push_back(down ? (selected + step) % n : (selected + n - step) % n);
+  }
+  std::optional<std::size_t> expected;
+  for (const std::size_t i : order) {
+    if (fold(model[i].text).find(fold(needle)) != std::string::npos) {
+      expected = i;
+      break;
+    }
+  }
+  RS_FUZZ_CHECK(hosts::FindLine(lines, needle, selected, matchCase, down) == expected);
 }
 
 void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original, Choices& choices) {
@@ -117,6 +168,8 @@ void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original
       RS_FUZZ_CHECK(saved == SaveResult::Failed || saved == SaveResult::CannotWrite);
       RS_FUZZ_CHECK(now == data);
     }
+    // Saved or not, the lines know what the file holds.
+    RS_FUZZ_CHECK(lines.CheckFile(memory, kHosts) == FileCheck::Unchanged);
     CheckOnlyHosts(memory);
     if (pass == 0 && allSteps == loadSteps) return;
   }
@@ -130,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   rs::fuzz::Choices choices(data);
   const auto model = rs::fuzz::ModelLines(data);
   rs::fuzz::CheckRoundTrip(data, model, choices);
+  rs::fuzz::CheckFind(data, model, choices);
   rs::fuzz::CheckOneFault(data, model, choices);
   return 0;
 }

@@ -322,6 +322,7 @@ class FaultyFile final : public platform::File {
   bool flush() override { return !owner_.shouldFail(FaultyFiles::Op::Flush) && inner_->flush(); }
   std::optional<std::uint64_t> size() override {
     if (owner_.shouldFail(FaultyFiles::Op::Size)) return std::nullopt;
+    if (owner_.reportedSize) return owner_.reportedSize;
     return inner_->size();
   }
   bool truncate(std::uint64_t length) override {

@@ -87,6 +87,9 @@ class FaultyFiles final : public platform::FileSystem {
   std::optional<Op> failEvery;
   // What a failed open reports.
   platform::FileError openError = platform::FileError::Other;
+  // What every open file's size says instead of the truth, when set: a file still being written
+  // says less than its reads give.
+  std::optional<std::uint64_t> reportedSize;
   std::vector<Op> log;
 
   bool shouldFail(Op op);  // records the step and tells whether it is the one to fail

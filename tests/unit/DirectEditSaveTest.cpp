@@ -21,6 +21,7 @@ using platform::mb::kStopOk;
 using platform::mb::kYes;
 using Op = test::FaultyFiles::Op;
 using Names = std::vector<std::string>;
+using Items = std::vector<std::string>;
 
 // The program on the real file system, or on one that fails the steps a test picks.
 struct Editor : test::ProgramOnFaultyFiles {
@@ -357,6 +358,92 @@ TEST(SaveToFile, AMillionLinesLoadEditAndSave) {
   const std::string saved = test::ReadBytes(e.hosts);
   EXPECT_EQ(saved.size(), expected.size());
   EXPECT_TRUE(saved == expected);
+}
+
+TEST(SaveToFile, AFileChangedSinceItWasListedIsReplacedOnlyWhenTheUserSaysYes) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  const std::string list = "127.0.0.1 localhost\r\n10.0.0.1 edited\r\n";
+  const struct {
+    const char* name;
+    std::string now;  // what another program leaves in the file
+    bool gone;
+  } cases[] = {
+      {"a byte changed", "127.0.0.1 localhost\r\n10.0.0.2 server1\r\n", false},
+      {"a line appended", file + "10.0.0.9 other\r\n", false},
+      {"same size, other bytes", "10.0.0.1 server1\r\n127.0.0.1 localhost\r\n", false},
+      {"the file gone", "", true},
+  };
+  for (const auto& c : cases) {
+    for (const int answer : {kNo, kYes}) {
+      SCOPED_TRACE(std::string(c.name) + (answer == kYes ? ", Yes" : ", No"));
+      Editor e;
+      auto& w = e.Open(file);
+      w.select(id::List1, 1);
+      w.type(id::Text1, "10.0.0.1 edited");
+      w.click(id::Enter);
+      if (c.gone) std::remove(e.hosts.c_str());
+      else test::WriteBytes(e.hosts, c.now);
+      e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, answer);
+      e.Save();
+      EXPECT_TRUE(e.p.messageBox.done());
+      EXPECT_EQ(e.p.messageBox.shown.size(), 1u);
+      if (answer == kYes) {
+        EXPECT_EQ(test::ReadBytes(e.hosts), list);
+      } else if (c.gone) {
+        EXPECT_FALSE(test::Exists(e.hosts));
+      } else {
+        EXPECT_EQ(test::ReadBytes(e.hosts), c.now);
+      }
+      EXPECT_EQ(w.items(id::List1), (Items{"127.0.0.1 localhost", "10.0.0.1 edited"}));
+      EXPECT_EQ(e.p.directEdit.LineCount, 2u);
+      EXPECT_EQ(e.Folder(), c.gone && answer == kNo ? Names{"WINDOWS"} : kJustHosts);
+      // What Yes wrote, or Refresh read after No, is what the next save compares with.
+      if (c.gone && answer == kNo) continue;
+      if (answer == kNo) w.click(id::Command1);
+      e.Save();
+      EXPECT_EQ(e.p.messageBox.shown.size(), 1u) << "no second question";
+    }
+  }
+}
+
+TEST(SaveToFile, SavesWithoutAQuestionWhileOnlyTheEditorChangedTheFile) {
+  Editor e;
+  auto& w = e.Open("a\r\nb\r\nc");
+  e.Save();  // unchanged since the load
+  EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\nb\r\nc\r\n");
+  w.select(id::List1, 0);
+  w.click(id::Delete);
+  e.Save();  // right after its own save
+  e.Save();  // and once more with nothing changed anywhere
+  w.select(id::List1, 1);
+  w.type(id::Text1, "a longer line than it was");
+  w.click(id::Enter);
+  e.Save();
+  EXPECT_EQ(test::ReadBytes(e.hosts), "b\r\na longer line than it was\r\n");
+  EXPECT_TRUE(e.p.messageBox.shown.empty());
+}
+
+TEST(SaveToFile, AFileTooLargeToListIsLeftAsItWas) {
+  Editor e;
+  test::WriteBytes(e.hosts, "a\r\nb\r\n");
+  e.p.Remember(e.hosts);
+  e.p.Start();
+  e.faulty.reportedSize = std::uint64_t{1} << 40;  // a terabyte: more than any memory this program has
+  e.p.messageBox.expect(test::kTooLarge, kStopOk, test::kAppTitle);
+  e.p.MainWindow().click(main_id::EditFile);
+  EXPECT_TRUE(e.p.messageBox.done());
+  auto& w = e.p.EditorWindow();
+  EXPECT_TRUE(w.items(id::List1).empty());
+  EXPECT_EQ(e.p.directEdit.LineCount, 0u);
+
+  e.faulty.reportedSize.reset();
+  e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);
+  e.Save();
+  EXPECT_TRUE(e.p.messageBox.done());
+  EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\nb\r\n");
+  EXPECT_EQ(e.Folder(), kJustHosts);
+  w.click(id::Command1);
+  EXPECT_EQ(w.items(id::List1), (Items{"a", "b"}));
 }
 
 }  // namespace

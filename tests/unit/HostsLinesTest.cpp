@@ -1,0 +1,160 @@
+// The editor's line model on its own: lines read into one buffer, replaced and deleted in place,
+// written back byte for byte, and the file compared with what was read or last saved.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "hosts/HostsLines.h"
+#include "support/Files.h"
+
+namespace rs {
+namespace {
+
+using hosts::FileCheck;
+using hosts::LoadResult;
+using hosts::SaveResult;
+using Texts = std::vector<std::string>;
+
+struct Edit {
+  enum { Replace, Remove } kind;
+  std::size_t index;
+  std::string text;
+};
+
+Texts LinesOf(const hosts::HostsLines& lines) {
+  Texts out;
+  for (std::size_t i = 0; i < lines.Size(); ++i) out.emplace_back(lines.Line(i));
+  return out;
+}
+
+struct Folder {
+  test::RealFiles files;
+  test::TempDir dir;
+  std::string hosts = dir.file("hosts");
+};
+
+TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
+  const std::string nul("a\0b\r\nc\0\r\n", 9);
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<Edit> edits;
+    Texts lines;  // after the edits
+    std::string saved;
+  } cases[] = {
+      {"CR LF untouched", "a\r\nb\r\n", {}, {"a", "b"}, "a\r\nb\r\n"},
+      {"LF, a longer line", "a\nb\nc\n", {{Edit::Replace, 1, "longer b"}}, {"a", "longer b", "c"}, "a\nlonger b\nc\n"},
+      {"CR, a shorter line", "aaa\rbbb\rccc\r", {{Edit::Replace, 0, "x"}}, {"x", "bbb", "ccc"}, "x\rbbb\rccc\r"},
+      {"mixed ends stay each line's own", "a\r\nb\nc\rd\r\n", {{Edit::Replace, 2, "C"}}, {"a", "b", "C", "d"},
+       "a\r\nb\nC\rd\r\n"},
+      {"blank lines", "\r\n\r\na\r\n\r\n", {{Edit::Remove, 1, ""}}, {"", "a", ""}, "\r\na\r\n\r\n"},
+      {"unterminated last line gets the file's end", "a\nb\nc", {}, {"a", "b", "c"}, "a\nb\nc\n"},
+      {"replaced unterminated last line", "a\r\nb", {{Edit::Replace, 1, "B"}}, {"a", "B"}, "a\r\nB\r\n"},
+      {"NUL bytes", nul, {{Edit::Replace, 1, std::string("d\0", 2)}}, {std::string("a\0b", 3), std::string("d\0", 2)},
+       std::string("a\0b\r\nd\0\r\n", 9)},
+      {"replaced then deleted", "a\nb\nc\n", {{Edit::Replace, 1, "B"}, {Edit::Remove, 1, ""}}, {"a", "c"}, "a\nc\n"},
+      {"first and last deleted", "a\r\nb\r\nc\r\nd", {{Edit::Remove, 0, ""}, {Edit::Remove, 2, ""}}, {"b", "c"},
+       "b\r\nc\r\n"},
+      {"every line deleted", "a\nb\n", {{Edit::Remove, 0, ""}, {Edit::Remove, 0, ""}}, {}, ""},
+      {"replaced twice, then its neighbours deleted", "a\nb\nc\n",
+       {{Edit::Replace, 1, "x"}, {Edit::Replace, 1, "yy"}, {Edit::Remove, 0, ""}, {Edit::Remove, 1, ""}}, {"yy"},
+       "yy\n"},
+      {"out of range does nothing", "a\n", {{Edit::Replace, 1, "x"}, {Edit::Remove, 5, ""}}, {"a"}, "a\n"},
+      {"empty file", "", {}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    test::WriteBytes(f.hosts, c.file);
+    hosts::HostsLines lines;
+    ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+    for (const auto& e : c.edits) {
+      const bool inRange = e.index < lines.Size();
+      EXPECT_EQ(e.kind == Edit::Replace ? lines.Replace(e.index, e.text) : lines.Remove(e.index), inRange);
+    }
+    EXPECT_EQ(LinesOf(lines), c.lines);
+    ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+    EXPECT_EQ(test::ReadBytes(f.hosts), c.saved);
+    // The lines go on as they were, now over what was written: the file is as they hold it.
+    EXPECT_EQ(LinesOf(lines), c.lines);
+    EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+
+    // A further edit on top of the saved lines, saved again, matches a fresh load of the file.
+    hosts::HostsLines reread;
+    ASSERT_EQ(reread.Load(f.files, f.hosts), LoadResult::Read);
+    lines.Replace(0, "again");
+    reread.Replace(0, "again");
+    ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+    const std::string twice = test::ReadBytes(f.hosts);
+    ASSERT_EQ(reread.Save(f.files, f.hosts), SaveResult::Saved);
+    EXPECT_EQ(test::ReadBytes(f.hosts), twice);
+    EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+  }
+}
+
+TEST(HostsLines, CheckFileComparesEveryByte) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  const struct {
+    const char* name;
+    std::string now;  // "" with gone for a removed file
+    bool gone;
+    FileCheck expected;
+  } cases[] = {
+      {"unchanged", file, false, FileCheck::Unchanged},
+      {"a byte changed", "127.0.0.1 localhost\r\n10.0.0.2 server1\r\n", false, FileCheck::Changed},
+      {"same size, other bytes", "10.0.0.1 server1\r\n127.0.0.1 localhost\r\n", false, FileCheck::Changed},
+      {"a line appended", file + "10.0.0.9 new\r\n", false, FileCheck::Changed},
+      {"cut short", file.substr(0, file.size() - 2), false, FileCheck::Changed},
+      {"emptied", "", false, FileCheck::Changed},
+      {"gone", "", true, FileCheck::Changed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder f;
+    test::WriteBytes(f.hosts, file);
+    hosts::HostsLines lines;
+    ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+    lines.Replace(1, "edited, not saved");  // edits alone are no change of the file
+    if (c.gone) std::remove(f.hosts.c_str());
+    else test::WriteBytes(f.hosts, c.now);
+    EXPECT_EQ(lines.CheckFile(f.files, f.hosts), c.expected);
+  }
+  // Lines never read from the file cannot vouch for it.
+  Folder f;
+  test::WriteBytes(f.hosts, file);
+  hosts::HostsLines lines;
+  EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Changed);
+}
+
+TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) {
+  std::string grown;
+  for (int i = 0; grown.size() < 200'000; ++i) grown += "10.0.0." + std::to_string(i % 250) + " host\n";
+  for (const std::uint64_t said : {std::uint64_t{0}, std::uint64_t{10}, std::uint64_t{150'000}}) {
+    SCOPED_TRACE(said);
+    Folder f;
+    test::WriteBytes(f.hosts, grown);
+    test::FaultyFiles files(f.files);
+    files.reportedSize = said;
+    hosts::HostsLines lines;
+    ASSERT_EQ(lines.Load(files, f.hosts), LoadResult::Read);
+    EXPECT_EQ(lines.Bytes(), grown);
+    EXPECT_EQ(lines.CheckFile(files, f.hosts), FileCheck::Unchanged);
+  }
+  // A terabyte does not fit in any memory this program has: nothing is kept, and a save refuses.
+  Folder f;
+  test::WriteBytes(f.hosts, "a\r\n");
+  test::FaultyFiles huge(f.files);
+  huge.reportedSize = std::uint64_t{1} << 40;
+  hosts::HostsLines lines;
+  lines.Load(f.files, f.hosts);
+  EXPECT_EQ(lines.Load(huge, f.hosts), LoadResult::TooLarge);
+  EXPECT_EQ(lines.Size(), 0u);
+  EXPECT_FALSE(lines.FromFile());
+  EXPECT_EQ(lines.Save(f.files, f.hosts), SaveResult::NotRead);
+  EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\n");
+}
+
+}  // namespace
+}  // namespace rs
