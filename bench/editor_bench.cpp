@@ -1,7 +1,11 @@
-// The editor's Refresh (load) then Save to file on block-list sized hosts files, through its window
-// logic and the fake window system, against reading and writing the same bytes with fread and
-// fwrite. Prints load+save time / baseline time, and the peak heap of each against the file's size.
-#include <benchmark/benchmark.h>
+// The editor's line model on block-list sized hosts files, each figure against a baseline taken in
+// the same run:
+// - load then save of 1M lines against an fsync'd read, write and rename of the same bytes;
+// - Find of a text on the last of 5M lines against memmem and std::search over the same buffer;
+// - Delete and Enter on 5M lines, against the 50 ms a person would notice;
+// - the model's peak heap for 5M lines against the file's size.
+// Rounds of a figure and its baseline alternate, so a busy spell on the machine hits both alike.
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -10,15 +14,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "BenchSupport.h"
+#include "hosts/FindLine.h"
 #include "hosts/HostsLines.h"
-#include "support/Program.h"
+#include "support/Files.h"
 
 // ---- heap accounting: operator new and delete, counted only while a figure is being taken ----
 
@@ -53,111 +59,29 @@ void operator delete[](void* p, std::size_t) noexcept { Give(p); }
 namespace {
 
 using namespace rs;
-namespace id = app::direct_edit_ids;
 
-// One program per size, with the editor open on its hosts file.
-struct Setup {
-  explicit Setup(long lines) : hosts(program.dir.file("hosts")), copy(program.dir.file("copy")) {
-    const auto text = bench::BlockList(lines, "\r\n");
-    bytes = text.size();
-    test::WriteBytes(hosts, text);
-    program.Remember(hosts);
-    program.Start();
-    program.MainWindow().click(app::ravelstone_ids::EditFile);
-  }
-  test::FakeWindow& Editor() { return program.EditorWindow(); }
+constexpr long kLoadSaveLines = 1'000'000;
+constexpr long kBigLines = 5'000'000;
+constexpr int kRounds = 7;
 
-  test::Program program;
-  std::string hosts, copy;
-  std::size_t bytes = 0;
-};
-
-Setup& For(long lines) {
-  static std::map<long, std::unique_ptr<Setup>> made;
-  auto& setup = made[lines];
-  if (!setup) setup = std::make_unique<Setup>(lines);
-  return *setup;
-}
-
-void LoadAndSave(Setup& s) {
-  s.Editor().click(id::Command1);
-  s.Editor().click(id::SaveChange);
-}
-
-// The same bytes in and out with the C library; with `durable`, pushed to the disk as Save does.
-bool ReadWrite(Setup& s, bool durable) {
-  std::FILE* in = std::fopen(s.hosts.c_str(), "rb");
-  if (!in) return false;
-  std::vector<char> buffer(s.bytes);
-  const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-  std::fclose(in);
-  std::FILE* out = std::fopen(s.copy.c_str(), "wb");
-  if (!out) return false;
-  bool ok = std::fwrite(buffer.data(), 1, got, out) == got;
-  if (durable) ok = std::fflush(out) == 0 && ::fsync(fileno(out)) == 0 && ok;
-  return std::fclose(out) == 0 && ok && got == s.bytes;
-}
-
-enum Way : long { kWindow, kLinesAlone };
-
-struct Figures {
-  double editor = 0, lines = 0, plain = 1e300, durable = 1e300;  // fastest milliseconds
-};
-std::map<long, Figures> gFigures;
-
-template <class Work>
-double Milliseconds(Work&& work) {
+double Milliseconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Each iteration runs the two baselines and then the editor, so a busy spell on the machine hits
-// all three alike; the fastest of each is what the ratio compares.
-void LoadSave(benchmark::State& state) {
-  const long lines = state.range(0);
-  const bool window = state.range(1) == kWindow;
-  auto& s = For(lines);
-  test::RealFiles files;
-  hosts::HostsLines alone;
-  double fastest = 1e300, plain = 1e300, durable = 1e300;
-  bool ok = true;
-  for (auto _ : state) {
-    plain = std::min(plain, Milliseconds([&] { ok = ReadWrite(s, false) && ok; }));
-    durable = std::min(durable, Milliseconds([&] { ok = ReadWrite(s, true) && ok; }));
-    const double took = Milliseconds([&] {
-      if (window) {
-        LoadAndSave(s);
-      } else {
-        ok = alone.Load(files, s.hosts) == hosts::LoadResult::Read && ok;
-        ok = alone.Save(files, s.hosts) == hosts::SaveResult::Saved && ok;
-      }
-    });
-    fastest = std::min(fastest, took);
-    state.SetIterationTime(took / 1e3);
+struct Times {
+  std::vector<double> ms;
+  double Fastest() const { return *std::min_element(ms.begin(), ms.end()); }
+  double Median() const {
+    auto sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
   }
-  if (window && s.program.directEdit.LineCount != static_cast<std::size_t>(lines) + 2) ok = false;
-  if (!ok || !s.program.messageBox.shown.empty()) state.SkipWithError("a load, save, read or write failed");
-  auto& figures = gFigures[lines];
-  (window ? figures.editor : figures.lines) = fastest;
-  figures.plain = std::min(figures.plain, plain);
-  figures.durable = std::min(figures.durable, durable);
-  state.counters["fastest_ms"] = fastest;
-  state.counters["vs_fwrite"] = fastest / plain;
-  state.counters["vs_fsync"] = fastest / durable;
-}
+};
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  for (const long lines : bench::kBlockListSizes)
-    for (const long way : {kWindow, kLinesAlone}) b->Args({lines, way});
-  b->ArgNames({"lines", "alone"})->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.5);
-}
-BENCHMARK(LoadSave)->Apply(Sizes);
-
-// How far the heap rose above where it stood when `work` began, in bytes. Memory given back on
-// the way (an earlier list, say) counts against it.
-template <class Work>
-std::size_t PeakOf(Work&& work) {
+// How far the heap rose above where it stood when `work` began, in bytes.
+std::size_t PeakOf(const std::function<void()>& work) {
   gDelta = gPeak = 0;
   gCounting = true;
   work();
@@ -165,44 +89,159 @@ std::size_t PeakOf(Work&& work) {
   return static_cast<std::size_t>(gPeak);
 }
 
+bool gFailed = false;
+bool gMissed = false;
+const char* Goal(bool met) {
+  gMissed = gMissed || !met;
+  return met ? "met" : "missed";
+}
+void Expect(bool ok, const char* what) {
+  if (!ok) {
+    std::printf("FAILED: %s\n", what);
+    gFailed = true;
+  }
+}
+
+// What a save must at least do: read the file whole, write its bytes to a new file beside it,
+// push that to the disk, move it over the file and make the move last.
+bool ReadWriteRename(const std::string& path, std::size_t bytes) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) return false;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(bytes + 1);
+  const std::size_t got = std::fread(buffer.get(), 1, bytes + 1, in);
+  std::fclose(in);
+  const std::string temp = path + ".copy";
+  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) return false;
+  bool ok = ::write(out, buffer.get(), got) == static_cast<ssize_t>(got) && ::fsync(out) == 0;
+  ok = ::close(out) == 0 && ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return ok && got == bytes;
+}
+
+void LoadAndSave(test::TempDir& dir) {
+  const std::string path = dir.file("hosts-1m");
+  const std::string text = bench::BlockList(kLoadSaveLines, "\r\n");
+  test::WriteBytes(path, text);
+  test::RealFiles files;
+  Times model, edited, plain;
+  for (int round = 0; round < kRounds; ++round) {
+    plain.ms.push_back(Milliseconds([&] { Expect(ReadWriteRename(path, text.size()), "read, write, rename"); }));
+    model.ms.push_back(Milliseconds([&] {
+      hosts::HostsLines lines;
+      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
+      Expect(lines.Save(files, path) == hosts::SaveResult::Saved, "save");
+    }));
+    // With a line replaced in the middle: two runs from the buffer and the buffer built anew.
+    edited.ms.push_back(Milliseconds([&] {
+      hosts::HostsLines lines;
+      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
+      const std::size_t middle = lines.Size() / 2;
+      lines.Replace(middle, std::string(lines.Line(middle)));
+      Expect(lines.Save(files, path) == hosts::SaveResult::Saved, "save");
+    }));
+  }
+  Expect(test::ReadBytes(path) == text, "the file kept its bytes");
+  const double ratio = model.Fastest() / plain.Fastest();
+  std::printf("\nLoad then save, %ld lines (%.1f MB), fastest (median) of %d rounds:\n", kLoadSaveLines,
+              static_cast<double>(text.size()) / 1e6, kRounds);
+  std::printf("  fsync'd read, write, rename  %8.1f ms (%.1f)\n", plain.Fastest(), plain.Median());
+  std::printf("  load + save                  %8.1f ms (%.1f)  %.2fx\n", model.Fastest(), model.Median(), ratio);
+  std::printf("  load + one line + save       %8.1f ms (%.1f)  %.2fx\n", edited.Fastest(), edited.Median(),
+              edited.Fastest() / plain.Fastest());
+  std::printf("  goal: load + save within 1.5x: %s\n", Goal(ratio <= 1.5));
+}
+
+void FindDeleteEnterMemory(test::TempDir& dir) {
+  const std::string path = dir.file("hosts-5m");
+  std::size_t fileBytes = 0;
+  {
+    const std::string text = bench::BlockList(kBigLines, "\r\n");
+    fileBytes = text.size();
+    test::WriteBytes(path, text);
+  }
+  test::RealFiles files;
+  hosts::HostsLines lines;
+  const std::size_t loadPeak =
+      PeakOf([&] { Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines"); });
+  const std::size_t held = static_cast<std::size_t>(gDelta);
+  Expect(lines.Size() == kBigLines + 2, "5M lines and the two of the head");
+
+  // Find: the last line's name, from the first line down, so the whole buffer is searched.
+  const std::string last(lines.Line(lines.Size() - 1));
+  const std::string text = last.substr(last.find(' ') + 1);
+  const std::string_view bytes = lines.Bytes();
+  Times find, findAnyCase, viaMemmem, viaSearch;
+  for (int round = 0; round < kRounds; ++round) {
+    viaMemmem.ms.push_back(Milliseconds([&] {
+      Expect(memmem(bytes.data(), bytes.size(), text.data(), text.size()) != nullptr, "memmem");
+    }));
+    viaSearch.ms.push_back(Milliseconds([&] {
+      Expect(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end(), "std::search");
+    }));
+    find.ms.push_back(Milliseconds(
+        [&] { Expect(hosts::FindLine(lines, text, 0, true, true) == lines.Size() - 1, "Find, match case"); }));
+    findAnyCase.ms.push_back(Milliseconds(
+        [&] { Expect(hosts::FindLine(lines, text, 0, false, true) == lines.Size() - 1, "Find, any case"); }));
+  }
+  const double findRatio = find.Fastest() / viaMemmem.Fastest();
+  std::printf("\nFind \"%s\" on the last of %zu lines (%.1f MB), fastest (median) of %d rounds:\n", text.c_str(),
+              lines.Size(), static_cast<double>(fileBytes) / 1e6, kRounds);
+  std::printf("  memmem over the buffer       %8.1f ms (%.1f)\n", viaMemmem.Fastest(), viaMemmem.Median());
+  std::printf("  std::search over the buffer  %8.1f ms (%.1f)\n", viaSearch.Fastest(), viaSearch.Median());
+  std::printf("  Find, match case             %8.1f ms (%.1f)  %.2fx memmem, %.2fx std::search\n", find.Fastest(),
+              find.Median(), findRatio, find.Fastest() / viaSearch.Fastest());
+  std::printf("  Find, any case               %8.1f ms (%.1f)  %.2fx memmem\n", findAnyCase.Fastest(),
+              findAnyCase.Median(), findAnyCase.Fastest() / viaMemmem.Fastest());
+  std::printf("  goal: Find within 3x memmem: %s\n", Goal(findRatio <= 3));
+
+  // Delete of the first line moves the whole index; Enter of lines spread over the file.
+  Times remove, replace;
+  for (int round = 0; round < 3 * kRounds; ++round) {
+    remove.ms.push_back(Milliseconds([&] { Expect(lines.Remove(0), "Delete"); }));
+    const std::size_t at = lines.Size() / (3 * kRounds) * static_cast<std::size_t>(round);
+    replace.ms.push_back(Milliseconds([&] { Expect(lines.Replace(at, "0.0.0.0 typed.example"), "Enter"); }));
+  }
+  const double slowest = std::max(*std::max_element(remove.ms.begin(), remove.ms.end()),
+                                  *std::max_element(replace.ms.begin(), replace.ms.end()));
+  std::printf("\nDelete and Enter on %zu lines, median (slowest) of %d each:\n", lines.Size(), 3 * kRounds);
+  std::printf("  Delete of the first line     %8.3f ms (%.3f)\n", remove.Median(),
+              *std::max_element(remove.ms.begin(), remove.ms.end()));
+  std::printf("  Enter                        %8.3f ms (%.3f)\n", replace.Median(),
+              *std::max_element(replace.ms.begin(), replace.ms.end()));
+  std::printf("  goal: each under 50 ms: %s\n", Goal(slowest < 50));
+
+  // The save after those edits builds the buffer anew from what it wrote, for a while holding both.
+  const std::string copy = dir.file("hosts-5m-saved");
+  test::WriteBytes(copy, "");
+  const std::size_t savePeak =
+      PeakOf([&] { Expect(lines.Save(files, copy) == hosts::SaveResult::Saved, "save of 5M lines"); });
+  Expect(lines.CheckFile(files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
+
+  const double mb = 1e6, size = static_cast<double>(fileBytes);
+  const double goal = 1.5 * size + 40 * mb;
+  std::printf("\nHeap of the line model, %zu lines, file %.1f MB:\n", lines.Size(), size / mb);
+  std::printf("  held once loaded             %8.1f MB  %.2fx the file (%.1f bytes a line beside the bytes)\n",
+              static_cast<double>(held) / mb, static_cast<double>(held) / size,
+              (static_cast<double>(held) - size) / static_cast<double>(kBigLines));
+  std::printf("  peak while loading           %8.1f MB  %.2fx the file\n", static_cast<double>(loadPeak) / mb,
+              static_cast<double>(loadPeak) / size);
+  std::printf("  peak while saving, edited    %8.1f MB  %.2fx the file\n", static_cast<double>(savePeak) / mb,
+              static_cast<double>(savePeak) / size);
+  std::printf("  the program's budget: 1.5x the file + 40 MB = %.1f MB; the model's load peak is %.0f%% of it: %s\n",
+              goal / mb, 100.0 * static_cast<double>(loadPeak) / goal, Goal(static_cast<double>(loadPeak) <= goal));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-
-  std::printf("\n%8s %6s | %8s %8s %8s %8s | %13s %13s | %6s %6s %6s\n", "lines", "file", "editor", "lines",
-              "fread/w", "+fsync", "editor /", "lines /", "editor", "list", "fread/");
-  std::printf("%8s %6s | %8s %8s %8s %8s | %6s %6s %6s %6s | %6s %6s %6s\n", "", "MB", "ms", "ms", "ms", "ms", "plain",
-              "+fsync", "plain", "+fsync", "heap", "box", "fwrite");
-  bool met = !gFigures.empty();
-  for (const auto& [lines, f] : gFigures) {
-    auto& s = For(lines);
-    // The fake list box keeps a copy of the lines, as the real one does in the window system's
-    // memory; it is counted apart from the editor's own heap.
-    const std::size_t listBox = PeakOf([&] { auto copy = s.Editor().items(id::List1); });
-    // From a closed editor, so that no earlier list is in the figure.
-    s.Editor().click(id::Exit);
-    const std::size_t total = PeakOf([&] {
-      s.program.MainWindow().click(app::ravelstone_ids::EditFile);
-      s.Editor().click(id::SaveChange);
-    });
-    const std::size_t baseline = PeakOf([&] { ReadWrite(s, false); });
-    const double size = static_cast<double>(s.bytes);
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    const double ownHeap = static_cast<double>(total - std::min(total, listBox)) / size;
-    met = met && ratio(f.editor, f.durable) <= 3 && ownHeap <= 3;
-    std::printf("%8ld %6.1f | %8.2f %8.2f %8.2f %8.2f | %5.2fx %5.2fx %5.2fx %5.2fx | %5.2fx %5.2fx %5.2fx\n", lines,
-                size / 1e6, f.editor, f.lines, f.plain, f.durable, ratio(f.editor, f.plain), ratio(f.editor, f.durable),
-                ratio(f.lines, f.plain), ratio(f.lines, f.durable), ownHeap,
-                static_cast<double>(listBox) / size, static_cast<double>(baseline) / size);
-  }
-  std::printf(
-      "editor: Refresh then Save to file in the window (fake list box included); lines: the same load and save\n"
-      "without the window. Times are the fastest iteration of each. Heap: the peak rise during one load and\n"
-      "save (or one read and write) per byte of the file; the list box's copy of the lines is shown apart.\n");
-  std::printf("goal, load+save within 3x of fread/fwrite with fsync and the editor's heap within 3x the file: %s\n",
-              met ? "met" : "missed");
-  benchmark::Shutdown();
-  return met ? 0 : 1;
+int main() {
+  test::TempDir dir;
+  LoadAndSave(dir);
+  FindDeleteEnterMemory(dir);
+  return gFailed || gMissed ? 1 : 0;
 }

@@ -125,6 +125,38 @@ void CheckFind(std::string_view data, std::vector<ModelLine> model, Choices& cho
   RS_FUZZ_CHECK(hosts::FindLine(lines, needle, selected, matchCase, down) == expected);
 }
 
+// A few edits, then a save: the file holds the list, and the lines, now over what was written,
+// read as before and match the file byte for byte.
+void CheckEditsThenSave(std::string_view data, std::vector<ModelLine> model, Choices& choices) {
+  MemoryFiles files;
+  files.put(kHosts, std::string(data));
+  hosts::HostsLines lines;
+  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  const std::string fileEnd(ModelEntryLineEnd(model));
+  for (int save = 0; save < 2; ++save) {
+    for (std::size_t edits = choices.between(0, 4); edits > 0; --edits) {
+      if (model.empty()) break;
+      const std::size_t at = choices.between(0, model.size() - 1);
+      if (choices.next() % 3 == 0) {
+        lines.Remove(at);
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+      } else {
+        // Longer and shorter than the line, now and then by more than the buffer has room for.
+        std::string typed(choices.next() % 16 == 0 ? choices.between(60'000, 70'000) : choices.between(0, 40), 'x');
+        lines.Replace(at, typed);
+        model[at].text = typed;
+      }
+    }
+    RS_FUZZ_CHECK(lines.Save(files, kHosts) == SaveResult::Saved);
+    RS_FUZZ_CHECK(files.get(kHosts)->bytes == Render(model, fileEnd));
+    RS_FUZZ_CHECK(lines.Size() == model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model[i].text);
+    RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+    for (auto& line : model)
+      if (line.end == End::None) line.end = fileEnd == "\n" ? End::Lf : fileEnd == "\r" ? End::Cr : End::CrLf;
+  }
+}
+
 void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original, Choices& choices) {
   const std::string fileEnd(ModelEntryLineEnd(original));
   const bool duringLoad = choices.next() % 4 == 0;
@@ -184,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto model = rs::fuzz::ModelLines(data);
   rs::fuzz::CheckRoundTrip(data, model, choices);
   rs::fuzz::CheckFind(data, model, choices);
+  rs::fuzz::CheckEditsThenSave(data, model, choices);
   rs::fuzz::CheckOneFault(data, model, choices);
   return 0;
 }

@@ -40,6 +40,7 @@ void HostsLines::Clear() {
   // Swapping with an empty vector gives its memory back, which clear() would keep.
   std::vector<Span>().swap(lines_);
   overlays_.clear();
+  std::vector<std::uint32_t>().swap(loneCrs_);
   removed_ = false;
   newEnd_ = "\r\n";
   holdsFile_ = false;
@@ -57,10 +58,12 @@ std::string_view HostsLines::Line(std::size_t index) const {
 LineEnd HostsLines::EndOf(const Span& span) const {
   if (span.end >= size_) return LineEnd::None;
   if (bytes_[span.end] == '\n') return LineEnd::Lf;
-  return span.end + 1 < size_ && bytes_[span.end + 1] == '\n' ? LineEnd::CrLf : LineEnd::Cr;
+  if (span.end + 1 >= size_ || bytes_[span.end + 1] != '\n') return LineEnd::Cr;
+  const bool lone = !loneCrs_.empty() && std::binary_search(loneCrs_.begin(), loneCrs_.end(), span.start);
+  return lone ? LineEnd::Cr : LineEnd::CrLf;
 }
 
-std::size_t HostsLines::EndLength(const Span& span) const { return LineEndText(EndOf(span)).size(); }
+std::string_view HostsLines::EndText(LineEnd end) const { return end == LineEnd::None ? newEnd_ : LineEndText(end); }
 
 bool HostsLines::Replace(std::size_t index, std::string text) {
   if (index >= lines_.size()) return false;
@@ -105,7 +108,9 @@ LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path
     // The size is only a hint: the file may still grow or shrink, so the reading goes on to the end.
     const auto hint = opened.file->size().value_or(0);
     if (hint > kMaxBytes) throw TooLargeFile{};
-    capacity_ = static_cast<std::size_t>(hint) + kEndRoom + 4096;
+    // Beyond the end's room, some for the lines to grow by edits, so the save after them can
+    // rebuild the buffer where it is.
+    capacity_ = static_cast<std::size_t>(hint) + kEndRoom + kChunkSize;
     bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
     for (;;) {
       if (capacity_ - size_ <= kEndRoom) {
@@ -140,7 +145,26 @@ LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path
   return LoadResult::Read;
 }
 
+template <class Self, class OnLine>
+bool HostsLines::Walk(Self& self, OnLine&& onLine) {
+  auto replaced = self.overlays_.begin();
+  for (auto& span : self.lines_) {
+    while (replaced != self.overlays_.end() && replaced->first < span.start) ++replaced;
+    const bool isReplaced = replaced != self.overlays_.end() && replaced->first == span.start;
+    const Written line = isReplaced ? Written{replaced->second.text, replaced->second.end, true}
+                                    : Written{std::string_view(self.bytes_.get() + span.start, span.end - span.start),
+                                              self.EndOf(span), false};
+    if (!onLine(span, line)) return false;
+  }
+  return true;
+}
+
 bool HostsLines::WriteTo(platform::File& file) const {
+  if (overlays_.empty() && !removed_) {
+    // Nothing changed: the buffer is the file, and a last line without its end gets the file's.
+    const bool endless = !lines_.empty() && EndOf(lines_.back()) == LineEnd::None;
+    return (size_ == 0 || file.write(bytes_.get(), size_)) && (!endless || file.write(newEnd_.data(), newEnd_.size()));
+  }
   // Small pieces (replaced lines, short runs between deleted ones) gather here; a long run of
   // untouched lines goes from the buffer to the file in one write.
   std::string stage;
@@ -150,89 +174,134 @@ bool HostsLines::WriteTo(platform::File& file) const {
     stage.clear();
     return ok;
   };
-  const auto put = [&](const char* data, std::size_t size) {
-    if (stage.size() + size > kChunkSize && !drain()) return false;
-    if (size >= kChunkSize) return file.write(data, size);
-    stage.append(data, size);
+  const auto put = [&](std::string_view bytes) {
+    if (stage.size() + bytes.size() > kChunkSize && !drain()) return false;
+    if (bytes.size() >= kChunkSize) return file.write(bytes.data(), bytes.size());
+    stage.append(bytes);
     return true;
   };
-  const char* const bytes = bytes_.get();
-  std::size_t runStart = 0, runEnd = 0;  // untouched lines that follow each other in the buffer
+  const char* runStart = nullptr;  // untouched lines that follow each other in the buffer
+  const char* runEnd = nullptr;
   const auto putRun = [&] {
-    const bool ok = runEnd == runStart || put(bytes + runStart, runEnd - runStart);
-    runStart = runEnd = 0;
+    const bool ok = runStart == runEnd || put(std::string_view(runStart, static_cast<std::size_t>(runEnd - runStart)));
+    runStart = runEnd = nullptr;
     return ok;
   };
-  auto replaced = overlays_.begin();
-  for (const Span& span : lines_) {
-    while (replaced != overlays_.end() && replaced->first < span.start) ++replaced;
-    if (replaced != overlays_.end() && replaced->first == span.start) {
-      const auto& line = replaced->second;
-      const auto end = line.end == LineEnd::None ? newEnd_ : LineEndText(line.end);
-      if (!putRun() || !put(line.text.data(), line.text.size()) || !put(end.data(), end.size())) return false;
-      continue;
-    }
-    const std::size_t after = span.end + EndLength(span);
-    if (runEnd != span.start || runEnd == runStart) {
-      if (!putRun()) return false;
-      runStart = span.start;
-    }
-    runEnd = after;
-    if (EndOf(span) == LineEnd::None && (!putRun() || !put(newEnd_.data(), newEnd_.size()))) return false;
-  }
-  return putRun() && drain();
+  return Walk(*this, [&](const Span&, const Written& line) {
+    if (line.replaced) return putRun() && put(line.text) && put(EndText(line.end));
+    const char* const start = line.text.data();
+    if (start != runEnd && !putRun()) return false;
+    if (!runStart) runStart = start;
+    runEnd = start + line.text.size() + LineEndText(line.end).size();
+    return line.end != LineEnd::None || (putRun() && put(newEnd_));
+  }) && putRun() && drain();
 }
 
 void HostsLines::TakeSavedAsRead() {
-  const auto lastWithoutEnd = [this] { return !lines_.empty() && EndOf(lines_.back()) == LineEnd::None; };
   if (overlays_.empty() && !removed_) {
     // What was written is the buffer, give or take the end a last line got: it has room for that.
-    if (lastWithoutEnd()) {
+    if (!lines_.empty() && EndOf(lines_.back()) == LineEnd::None) {
       std::memcpy(bytes_.get() + size_, newEnd_.data(), newEnd_.size());
       size_ += newEnd_.size();
     }
     baselineKnown_ = true;
     return;
   }
-  // Rebuilt as written, in a buffer of its own; the old one goes once the lines have moved over.
+  // What the save wrote: its size, how many runs of untouched lines lie in it, and how many lines
+  // end in CR alone just before an LF that starts the next line (as written, a CR LF to the eye).
   std::uint64_t total = 0;
-  auto replaced = overlays_.begin();
-  for (const Span& span : lines_) {
-    while (replaced != overlays_.end() && replaced->first < span.start) ++replaced;
-    const bool isReplaced = replaced != overlays_.end() && replaced->first == span.start;
-    const LineEnd end = isReplaced ? replaced->second.end : EndOf(span);
-    total += (isReplaced ? replaced->second.text.size() : span.end - span.start) +
-             (end == LineEnd::None ? newEnd_ : LineEndText(end)).size();
-  }
-  std::unique_ptr<char[]> fresh;
+  std::size_t runs = 0, loneCrs = 0;
+  bool afterCr = false;
+  const char* runEnd = nullptr;
+  Walk(*this, [&](const Span&, const Written& line) {
+    const auto end = EndText(line.end);
+    total += line.text.size() + end.size();
+    if (afterCr && (line.text.empty() ? end : line.text).front() == '\n') ++loneCrs;
+    afterCr = line.end == LineEnd::Cr;
+    if (line.replaced) {
+      runEnd = nullptr;
+    } else {
+      if (line.text.data() != runEnd) ++runs;
+      runEnd = line.text.data() + line.text.size() + LineEndText(line.end).size();
+    }
+    return true;
+  });
+  baselineKnown_ = false;  // until the buffer holds exactly that
   try {
-    if (total > kMaxBytes) throw std::bad_alloc();
-    fresh = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(total) + kEndRoom);
+    if (total + kEndRoom <= capacity_) {
+      Rebuild(bytes_.get(), static_cast<std::size_t>(total), runs, loneCrs);
+    } else if (total <= kMaxBytes) {
+      // The lines grew past the buffer's room: they move to a buffer of the new size.
+      auto fresh = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(total) + kEndRoom);
+      Rebuild(fresh.get(), static_cast<std::size_t>(total), runs, loneCrs);
+      bytes_ = std::move(fresh);
+      capacity_ = static_cast<std::size_t>(total) + kEndRoom;
+    }
   } catch (const std::bad_alloc&) {
-    // The file was saved; only the later check cannot tell it from a change, so it will ask.
-    baselineKnown_ = false;
-    return;
+    // The file was saved; only the next check cannot tell it from a change, so it will ask.
   }
-  char* out = fresh.get();
-  replaced = overlays_.begin();
-  for (Span& span : lines_) {
-    while (replaced != overlays_.end() && replaced->first < span.start) ++replaced;
-    const bool isReplaced = replaced != overlays_.end() && replaced->first == span.start;
-    const std::string_view text =
-        isReplaced ? std::string_view(replaced->second.text) : std::string_view(bytes_.get() + span.start, span.end - span.start);
-    const LineEnd lineEnd = isReplaced ? replaced->second.end : EndOf(span);
-    const std::string_view end = lineEnd == LineEnd::None ? newEnd_ : LineEndText(lineEnd);
-    const auto start = static_cast<std::uint32_t>(out - fresh.get());
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
-    span = {start, static_cast<std::uint32_t>(out - fresh.get())};
-    std::memcpy(out, end.data(), end.size());
-    out += end.size();
+}
+
+// Puts what the save wrote into `out`, the buffer itself or a new one. Within the buffer, the runs
+// moving toward its start move in order, then those moving toward its end from the last one back,
+// so none lands on bytes still to be moved; the replaced lines' texts go in last.
+void HostsLines::Rebuild(char* out, std::size_t total, std::size_t runs, std::size_t loneCrs) {
+  struct Move {
+    std::size_t from, to, length;
+  };
+  std::vector<Move> later;  // runs moving toward the end
+  std::vector<std::pair<std::size_t, const Replacement*>> texts;
+  std::vector<std::uint32_t> lone;
+  // All taken before anything moves: running out of memory must leave the bytes whole.
+  later.reserve(out == bytes_.get() ? runs : 0);
+  texts.reserve(overlays_.size());
+  lone.reserve(loneCrs);
+
+  const char* const from = bytes_.get();
+  Move run{0, 0, 0};
+  const auto endRun = [&] {
+    if (run.length == 0) return;
+    if (out != from || run.to < run.from) std::memmove(out + run.to, from + run.from, run.length);
+    else if (run.to > run.from) later.push_back(run);
+    run.length = 0;
+  };
+  std::size_t at = 0;
+  std::optional<std::size_t> endAt;  // where a last line without an end gets the file's
+  std::optional<std::uint32_t> crStart;
+  // Each line's end is read before its bytes can move: only runs in front of it have moved yet.
+  Walk(*this, [&](Span& span, const Written& line) {
+    const auto end = EndText(line.end);
+    const auto start = static_cast<std::uint32_t>(at);
+    if (crStart && (line.text.empty() ? end : line.text).front() == '\n') lone.push_back(*crStart);
+    crStart = line.end == LineEnd::Cr ? std::optional(start) : std::nullopt;
+    if (line.replaced) {
+      endRun();
+      texts.emplace_back(at, &overlays_.at(span.start));
+    } else {
+      const std::size_t length = line.text.size() + LineEndText(line.end).size();
+      if (run.length != 0 && run.from + run.length == span.start) {
+        run.length += length;
+      } else {
+        endRun();
+        run = {span.start, at, length};
+      }
+      if (line.end == LineEnd::None) endAt = at + line.text.size();
+    }
+    span = {start, static_cast<std::uint32_t>(at + line.text.size())};
+    at += line.text.size() + end.size();
+    return true;
+  });
+  endRun();
+  for (auto it = later.rbegin(); it != later.rend(); ++it) std::memmove(out + it->to, out + it->from, it->length);
+  for (const auto& [place, line] : texts) {
+    const auto end = EndText(line->end);
+    std::memcpy(out + place, line->text.data(), line->text.size());
+    std::memcpy(out + place + line->text.size(), end.data(), end.size());
   }
-  bytes_ = std::move(fresh);
-  size_ = static_cast<std::size_t>(total);
-  capacity_ = size_ + kEndRoom;
+  if (endAt) std::memcpy(out + *endAt, newEnd_.data(), newEnd_.size());
+  size_ = total;
   overlays_.clear();
+  loneCrs_ = std::move(lone);
   removed_ = false;
   baselineKnown_ = true;
 }

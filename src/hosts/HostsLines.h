@@ -75,11 +75,22 @@ class HostsLines {
   const std::map<std::uint32_t, Replacement>& Replacements() const { return overlays_; }
 
  private:
+  // A line as the save writes it: its text, and its end (the file's, for a last line without one).
+  struct Written {
+    std::string_view text;  // in the buffer, unless replaced
+    LineEnd end;
+    bool replaced;
+  };
+  // Calls onLine(span, line) for each line in order, while it returns true.
+  template <class Self, class OnLine>
+  static bool Walk(Self& self, OnLine&& onLine);
+
   LineEnd EndOf(const Span& span) const;
-  std::size_t EndLength(const Span& span) const;
+  std::string_view EndText(LineEnd end) const;
   bool WriteTo(platform::File& file) const;
   // Makes the buffer hold what the last save wrote, so later checks compare against it.
   void TakeSavedAsRead();
+  void Rebuild(char* out, std::size_t total, std::size_t runs, std::size_t loneCrs);
   void Index();
 
   std::unique_ptr<char[]> bytes_;
@@ -87,6 +98,9 @@ class HostsLines {
   std::size_t capacity_ = 0;
   std::vector<Span> lines_;
   std::map<std::uint32_t, Replacement> overlays_;  // by the replaced line's start in the buffer
+  // Starts of lines that end in CR alone though an LF follows it, as a save can leave them: a
+  // line ending in CR, then an empty one ending in LF. Sorted.
+  std::vector<std::uint32_t> loneCrs_;
   bool removed_ = false;                       // a line left the index since the buffer was read
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole

@@ -62,6 +62,11 @@ TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
        {{Edit::Replace, 1, "x"}, {Edit::Replace, 1, "yy"}, {Edit::Remove, 0, ""}, {Edit::Remove, 1, ""}}, {"yy"},
        "yy\n"},
       {"out of range does nothing", "a\n", {{Edit::Replace, 1, "x"}, {Edit::Remove, 5, ""}}, {"a"}, "a\n"},
+      {"grown, deleted and shrunk in turn", "aa\nbbbb\ncc\ndddd\nee\n",
+       {{Edit::Replace, 0, "AAAAAA"}, {Edit::Remove, 2, ""}, {Edit::Replace, 2, "D"}}, {"AAAAAA", "bbbb", "D", "ee"},
+       "AAAAAA\nbbbb\nD\nee\n"},
+      {"grown by more than the buffer has room for", "a\nb\n", {{Edit::Replace, 0, std::string(100'000, 'x')}},
+       {std::string(100'000, 'x'), "b"}, std::string(100'000, 'x') + "\nb\n"},
       {"empty file", "", {}, {}, ""},
   };
   for (const auto& c : cases) {
@@ -92,6 +97,23 @@ TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
     EXPECT_EQ(test::ReadBytes(f.hosts), twice);
     EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
   }
+}
+
+TEST(HostsLines, ALineEndingInCrBeforeAnEmptyLfLineKeepsItsOwnEndAfterASave) {
+  // Written out, the CR and the LF that follow each other read as one CR LF; the lines still hold
+  // two lines, and a later save must write each with its own end.
+  Folder f;
+  test::WriteBytes(f.hosts, "a\rb\nc\n");
+  hosts::HostsLines lines;
+  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  lines.Replace(1, "");
+  ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+  EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\nc\n");
+  EXPECT_EQ(LinesOf(lines), (Texts{"a", "", "c"}));
+  lines.Replace(1, "b");
+  ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+  EXPECT_EQ(test::ReadBytes(f.hosts), "a\rb\nc\n");
+  EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
 }
 
 TEST(HostsLines, CheckFileComparesEveryByte) {
