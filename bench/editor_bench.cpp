@@ -216,7 +216,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               *std::max_element(replace.ms.begin(), replace.ms.end()));
   std::printf("  goal: each under 50 ms: %s\n", Goal(slowest < 50));
 
-  // The save after those edits builds the buffer anew from what it wrote, for a while holding both.
+  // The save after those edits rebuilds the buffer from what it wrote, in place when it has room.
   const std::string copy = dir.file("hosts-5m-saved");
   test::WriteBytes(copy, "");
   const std::size_t savePeak =
@@ -231,8 +231,9 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               (static_cast<double>(held) - size) / static_cast<double>(kBigLines));
   std::printf("  peak while loading           %8.1f MB  %.2fx the file\n", static_cast<double>(loadPeak) / mb,
               static_cast<double>(loadPeak) / size);
-  std::printf("  peak while saving, edited    %8.1f MB  %.2fx the file\n", static_cast<double>(savePeak) / mb,
-              static_cast<double>(savePeak) / size);
+  std::printf("  peak while saving, edited    %8.1f MB  %.2fx the file (%.1f MB above the lines held)\n",
+              static_cast<double>(held + savePeak) / mb, static_cast<double>(held + savePeak) / size,
+              static_cast<double>(savePeak) / mb);
   std::printf("  the program's budget: 1.5x the file + 40 MB = %.1f MB; the model's load peak is %.0f%% of it: %s\n",
               goal / mb, 100.0 * static_cast<double>(loadPeak) / goal, Goal(static_cast<double>(loadPeak) <= goal));
 }

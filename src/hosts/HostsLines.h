@@ -75,7 +75,8 @@ class HostsLines {
   const std::map<std::uint32_t, Replacement>& Replacements() const { return overlays_; }
 
  private:
-  // A line as the save writes it: its text, and its end (the file's, for a last line without one).
+  // A line as the save writes it: its text and its own end (None for a last line without one,
+  // which the save gives the file's line end).
   struct Written {
     std::string_view text;  // in the buffer, unless replaced
     LineEnd end;
@@ -101,7 +102,7 @@ class HostsLines {
   // Starts of lines that end in CR alone though an LF follows it, as a save can leave them: a
   // line ending in CR, then an empty one ending in LF. Sorted.
   std::vector<std::uint32_t> loneCrs_;
-  bool removed_ = false;                       // a line left the index since the buffer was read
+  bool removed_ = false;              // a line left the index since the buffer was read
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole
   bool baselineKnown_ = false;        // the buffer holds what the file held when last read or saved
