@@ -1,5 +1,6 @@
 #include "app/DirectEdit.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,15 +46,25 @@ void DirectEdit::LoadList() {
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
+  const auto tooLarge = [&] {
+    lines_.Clear();
+    services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
+  };
   switch (lines_.Load(services_.files, FilePath)) {
     case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
-    case hosts::LoadResult::TooLarge: services_.messageBox.show(kTooLarge, platform::mb::kStopOk); return;
+    case hosts::LoadResult::TooLarge: tooLarge(); return;
     default: break;
   }
   if (lines_.Size() == 0) return;
   std::vector<std::string> items;
-  items.reserve(lines_.Size());
-  for (std::size_t i = 0; i < lines_.Size(); ++i) items.emplace_back(lines_.Line(i));
+  try {
+    items.reserve(lines_.Size());
+    for (std::size_t i = 0; i < lines_.Size(); ++i) items.emplace_back(lines_.Line(i));
+  } catch (const std::bad_alloc&) {
+    // The list box's copy of the lines did not fit beside them.
+    tooLarge();
+    return;
+  }
   Window().listAssign(id::List1, items);
   LineCount = lines_.Size();
 }
