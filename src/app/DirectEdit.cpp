@@ -15,6 +15,8 @@ namespace rs::app {
 namespace id = direct_edit_ids;
 
 namespace {
+constexpr std::string_view kNotOneLine =
+    "The edit field must hold a single line of text, without line breaks. The line was not changed.";
 constexpr std::string_view kCannotWrite =
     "The hosts file cannot be written, so the changes were not saved. It may be read-only or in use by another "
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
@@ -80,6 +82,11 @@ void DirectEdit::List1_Click() {
 void DirectEdit::Enter_Click() {
   const auto text = Text(id::Text1);
   if (text.empty() || text == shownInField_) return;  // nothing typed: the item stays whole
+  // One item is one line of the file: a break would split it into two at the next load.
+  if (hosts::HasLineBreak(text)) {
+    services_.messageBox.show(kNotOneLine, platform::mb::kStopOk);
+    return;
+  }
   if (lines_.Replace(SelectedIndex, text)) {
     Window().listReplace(id::List1, SelectedIndex, text);
     shownInField_.reset();

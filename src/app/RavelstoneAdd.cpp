@@ -20,6 +20,9 @@ constexpr std::string_view kFieldsEmpty =
 constexpr std::string_view kEntryExists =
     "Site has already been entered before if you wish to change the entry click on Yes, "
     "if you do not wish to continue press No.";
+constexpr std::string_view kNotSingleLine =
+    "The site address and the IP number must each be a single line of text, without line breaks or control "
+    "characters. Nothing was added.";
 constexpr std::string_view kCannotWrite =
     "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
@@ -33,6 +36,11 @@ void Ravelstone::ActionButton_Click() {
   const std::string ip(hosts::TrimSpaces(Text(id::IPnumberT)));
   if (site.empty() || ip.empty()) {
     services_.messageBox.show(kFieldsEmpty, mb::kStopOk);
+    return;
+  }
+  // A line break would put a second, unasked entry into the file.
+  if (!hosts::IsSingleLine(site) || !hosts::IsSingleLine(ip)) {
+    services_.messageBox.show(kNotSingleLine, mb::kStopOk);
     return;
   }
 

@@ -2,6 +2,14 @@
 
 namespace rs::hosts {
 
+bool IsSingleLine(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return false;
+  }
+  return true;
+}
+
 std::string EntryLine(const ScanResult& scan, std::string_view ip, std::string_view site) {
   const auto lineEnd = EntryLineEnd(scan.ends);
   std::string entry;

@@ -10,6 +10,10 @@
 
 namespace rs::hosts {
 
+// True when the text can stand in an entry line as it is: no line break, which would start a second
+// entry, and no other control character (bytes 0-31 and 127). A TAB separates fields, so it may.
+bool IsSingleLine(std::string_view text);
+
 // The IP number, one space and the site name, ended as the file's lines end. A file whose last
 // line has no end gets one first, so the entry does not run on into that line.
 std::string EntryLine(const ScanResult& scan, std::string_view ip, std::string_view site);

@@ -29,6 +29,9 @@ std::string_view FirstField(std::string_view line);
 // The first position of a CR or LF in [p, end), or end.
 const char* FindLineEnd(const char* p, const char* end);
 
+// True when the text holds a CR or an LF, so that written out it would be more than one line.
+bool HasLineBreak(std::string_view text);
+
 // How many lines ended in each way.
 struct LineEnds {
   std::uint64_t crlf = 0;
@@ -120,6 +123,10 @@ inline const char* FindEither(const char* p, const char* end, char a, char b) {
 }
 
 inline const char* FindLineEnd(const char* p, const char* end) { return FindEither(p, end, '\r', '\n'); }
+
+inline bool HasLineBreak(std::string_view text) {
+  return FindLineEnd(text.data(), text.data() + text.size()) != text.data() + text.size();
+}
 
 inline std::string_view FirstField(std::string_view line) {
   // The trimmed line's first space, found without trimming: a space counts when text follows it.

@@ -11,6 +11,19 @@ namespace {
 
 constexpr int kTempNames = 100;
 
+std::string TempName(const std::string& path, int n) {
+  return path + ".ravelstone-" + std::to_string(n) + ".tmp";
+}
+
+// Temporary files that earlier saves of this file left when they were cut off. One that another
+// copy of the program is writing is held open, so its removal fails and it stays, as it must.
+void RemoveLeftovers(platform::FileSystem& files, const std::string& path) {
+  for (int n = 1; n <= kTempNames; ++n) {
+    const std::string name = TempName(path, n);
+    if (files.attributes(name)) files.remove(name);
+  }
+}
+
 ReplaceResult Refused(FileError error) {
   return error == FileError::AccessDenied || error == FileError::SharingViolation ? ReplaceResult::CannotWrite
                                                                                   : ReplaceResult::Failed;
@@ -54,9 +67,11 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     }
   }
 
+  // Before a name is chosen, so the names of saves that never finished are free again.
+  RemoveLeftovers(files, path);
   PendingTemp temp(files);
   for (int n = 1;; ++n) {
-    std::string name = path + ".ravelstone-" + std::to_string(n) + ".tmp";
+    std::string name = TempName(path, n);
     auto created = files.createNew(name);
     if (created.file) {
       temp.file = std::move(created.file);

@@ -34,11 +34,18 @@ inline constexpr const char* kEntryExistsTitle = "Entry Exist";
 inline constexpr const char* kEntryExists =
     "Site has already been entered before if you wish to change the entry click on Yes, if you do not wish to "
     "continue press No.";
+inline constexpr const char* kNotSingleLine =
+    "The site address and the IP number must each be a single line of text, without line breaks or control "
+    "characters. Nothing was added.";
 inline constexpr const char* kAddCannotWrite =
     "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
 inline constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
 inline constexpr const char* kReadFailed = "The hosts file could not be read to its end, so the entry was not added.";
+
+// The editor's Enter.
+inline constexpr const char* kEditNotOneLine =
+    "The edit field must hold a single line of text, without line breaks. The line was not changed.";
 
 // Save to file.
 inline constexpr const char* kSaveCannotWrite =

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "hosts/AddEntry.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -58,6 +59,65 @@ TEST(AddEntry, AnEmptyOrSpaceOnlyFieldStopsBeforeTheFileIsTouched) {
     s.ExpectFieldsKept(c.site, c.ip);
     EXPECT_FALSE(test::Exists(s.p->dir.file("missing")));
   }
+}
+
+TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritten) {
+  const struct {
+    const char* name;
+    std::string text;  // put into the site address, then into the IP number
+    bool refused;
+  } cases[] = {
+      {"CR LF in the middle", "a\r\n127.6.6.6 evil.test", true},
+      {"LF in the middle", "a\n127.6.6.6 evil.test", true},
+      {"CR in the middle", "a\r127.6.6.6 evil.test", true},
+      {"CR LF at the end", "evil.test\r\n", true},
+      {"LF at the end", "evil.test\n", true},
+      {"CR at the start", "\revil.test", true},
+      {"LF at the start", "\nevil.test", true},
+      {"byte 1", "evil\x01test", true},
+      {"byte 31 at the end", "evil.test\x1f", true},
+      {"DEL", "evil\x7ftest", true},
+      {"vertical tab", "\vevil.test", true},
+      {"form feed", "evil.test\f", true},
+      {"TAB at the start", "\tok.test", false},
+      {"TAB in the middle", "ok\ttest", false},
+      {"TAB at the end", "ok.test\t", false},
+      {"space and high bytes", "ok \x80\xff\xe9", false},
+  };
+  const std::string file = "127.0.0.1 localhost\r\n";
+  for (const auto& c : cases) {
+    for (const bool inSite : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (inSite ? ", site address" : ", IP number"));
+      Session s(file);
+      const std::string site = inSite ? c.text : "server1";
+      const std::string ip = inSite ? "10.0.0.1" : c.text;
+      s.Type(site, ip);
+      if (c.refused) {
+        s.p->messageBox.expect(test::kNotSingleLine, mb::kStopOk, test::kAppTitle);
+      } else {
+        s.ExpectAdded();
+      }
+      s.Add();
+      EXPECT_TRUE(s.p->messageBox.done());
+      if (c.refused) {
+        EXPECT_EQ(s.Bytes(), file);
+        s.ExpectFieldsKept(site, ip);
+      } else {
+        EXPECT_EQ(s.Bytes(), file + ip + " " + site + "\r\n");
+        s.ExpectFieldsEmpty();
+      }
+    }
+  }
+}
+
+// Every byte, as a field cannot hold a NUL: only the control bytes other than TAB are refused.
+TEST(AddEntry, EveryControlByteButTabAndNoOtherByteMakesAFieldMoreThanOneLine) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool control = b < 0x20 || b == 0x7f;
+    EXPECT_EQ(hosts::IsSingleLine(std::string("a") + c + "b"), !control || c == '\t') << b;
+  }
+  EXPECT_TRUE(hosts::IsSingleLine(""));
 }
 
 TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields) {

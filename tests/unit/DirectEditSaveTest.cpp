@@ -110,6 +110,53 @@ TEST(SaveToFile, KeepsTheHiddenAndSystemMarks) {
   EXPECT_EQ(e.Folder(), kJustHosts);
 }
 
+// Saves cut off earlier left their temporary files; the next save removes those it can, and
+// nothing else in the folder.
+TEST(SaveToFile, RemovesTheTemporaryFilesOfEarlierCutOffSavesAndNothingElse) {
+  const auto temp = [](int n) { return "hosts.ravelstone-" + std::to_string(n) + ".tmp"; };
+  Names all100;
+  for (int n = 1; n <= 100; ++n) all100.push_back(temp(n));
+  const Names others{"hosts.bak",
+                     "hosts.ravelstone-x.tmp",
+                     "hosts.ravelstone-0.tmp",
+                     "hosts.ravelstone-101.tmp",
+                     "other.ravelstone-1.tmp",
+                     "hosts.ravelstone-1.tmp.bak"};
+  const struct {
+    const char* name;
+    Names leftovers;
+    Names held;  // still being written by another copy of the program
+  } cases[] = {
+      {"1 to 3 and 57, one held", {temp(1), temp(2), temp(3), temp(57)}, {temp(4)}},
+      {"the first one held", {temp(2), temp(3)}, {temp(1)}},
+      {"every name taken", all100, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    auto& w = e.Open("a\r\n");
+    for (const auto& name : c.leftovers) test::WriteBytes(e.p.dir.file(name), "half a list");
+    for (const auto& name : c.held) {
+      test::WriteBytes(e.p.dir.file(name), "being written");
+      e.real.lock(e.p.dir.file(name));
+    }
+    for (const auto& name : others) test::WriteBytes(e.p.dir.file(name), name);
+    w.type(id::Text1, "changed");
+    w.click(id::Enter);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.shown.empty());
+    EXPECT_EQ(test::ReadBytes(e.hosts), "changed\r\n");
+    for (const auto& name : c.held) e.real.unlock(e.p.dir.file(name));
+    Names expected = kJustHosts;
+    expected.insert(expected.end(), others.begin(), others.end());
+    expected.insert(expected.end(), c.held.begin(), c.held.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(e.Folder(), expected);
+    for (const auto& name : others) EXPECT_EQ(test::ReadBytes(e.p.dir.file(name)), name);
+    for (const auto& name : c.held) EXPECT_EQ(test::ReadBytes(e.p.dir.file(name)), "being written");
+  }
+}
+
 // Fails each step of a save in turn: the hosts file keeps its bytes and marks, no temporary file
 // stays, the message says so, and the next save goes through.
 TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
@@ -156,6 +203,15 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     if (c.bytes.size() > 100'000) {
       EXPECT_GE(std::count(steps.begin(), steps.end(), Op::Write), 3);
     }
+    // Just before the temporary file is made, the save looks for the hundred names that earlier
+    // saves may have left; a look that fails only leaves such a file where it is.
+    const auto created =
+        static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::CreateNew) - steps.begin());
+    ASSERT_GE(created, 100u);
+    const std::size_t sweep = created - 100;
+    EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
+                         steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Attributes),
+              100);
 
     // A check that cannot read the file takes it as changed and asks: No writes nothing, Yes saves.
     for (std::size_t k = 0; k < checkSteps; ++k) {
@@ -180,10 +236,11 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       edit(e, e.Open(c.bytes, c.marks));
       e.faulty.log.clear();
       e.faulty.failAt = static_cast<int>(k);
-      e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
+      const bool harmless = k >= sweep && k < created;
+      if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
       EXPECT_TRUE(e.p.messageBox.done());
-      EXPECT_EQ(test::ReadBytes(e.hosts), c.bytes);
+      EXPECT_EQ(test::ReadBytes(e.hosts), harmless ? saved : c.bytes);
       EXPECT_EQ(e.Folder(), kJustHosts);
       EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
 

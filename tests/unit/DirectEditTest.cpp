@@ -187,6 +187,43 @@ TEST_F(DirectEditWindow, EnterReplacesTheCurrentItemByTheTextAsTyped) {
   EXPECT_EQ(w.text(id::Text1), "   ");
 }
 
+TEST_F(DirectEditWindow, EnterRefusesALineBreakAndKeepsOtherBytesALineMayHold) {
+  const struct {
+    const char* name;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"CR LF in the middle", "10.0.0.1 a\r\n127.6.6.6 evil.test", true},
+      {"LF in the middle", "10.0.0.1 a\n127.6.6.6 evil.test", true},
+      {"CR in the middle", "10.0.0.1 a\r127.6.6.6 evil.test", true},
+      {"CR LF at the end", "10.0.0.1 a\r\n", true},
+      {"CR at the end", "10.0.0.1 a\r", true},
+      {"LF at the start", "\n10.0.0.1 a", true},
+      {"CR at the start", "\r10.0.0.1 a", true},
+      {"only a line break", "\r\n", true},
+      {"TAB", "10.0.0.1\ta\t", false},
+      {"other control bytes", "\x01\x1f 10.0.0.1 a\x7f\f\v", false},
+      {"high bytes", "10.0.0.1 \xe9\xff\x81", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Program q;
+    const auto path = q.dir.file("hosts");
+    test::WriteBytes(path, "a\r\nb\r\n");
+    auto& w = q.OpenEditor(path);
+    w.select(id::List1, 1);
+    w.type(id::Text1, c.text);
+    if (c.refused) q.messageBox.expect(test::kEditNotOneLine, platform::mb::kStopOk, test::kAppTitle);
+    w.click(id::Enter);
+    EXPECT_TRUE(q.messageBox.done());
+    EXPECT_EQ(w.items(id::List1), (Items{"a", c.refused ? "b" : c.text}));
+    EXPECT_EQ(w.text(id::Text1), c.text) << "the field keeps its text";
+    EXPECT_EQ(q.directEdit.LineCount, 2u);
+    w.click(id::SaveChange);
+    EXPECT_EQ(test::ReadBytes(path), "a\r\n" + (c.refused ? std::string("b") : c.text) + "\r\n");
+  }
+}
+
 TEST_F(DirectEditWindow, EnterOnAnUntouchedFieldKeepsALineTheFieldCannotShowWhole) {
   const std::string withNul("10.0.0.1 a\0b", 12);
   auto& w = Open(withNul + "\r\nc\r\n");

@@ -295,7 +295,7 @@ std::size_t FirstWriteOfASave() {
   return static_cast<std::size_t>(std::find(log.begin(), log.end(), Op::Write) - log.begin());
 }
 
-TEST(Faults, ATemporaryFileLeftBehindDoesNotStopTheNextSave) {
+TEST(Faults, ATemporaryFileLeftBehindIsRemovedByTheNextSave) {
   // One left by a crash, and one that a failed save could not remove: the write fails, and so
   // does every removal.
   for (const bool crashed : {true, false}) {
@@ -323,9 +323,7 @@ TEST(Faults, ATemporaryFileLeftBehindDoesNotStopTheNextSave) {
     w.click(edit_id::SaveChange);
     EXPECT_TRUE(r.p.messageBox.done());
     EXPECT_EQ(r.Bytes(), "changed\r\nb\r\n");
-    if (crashed) {
-      EXPECT_EQ(test::ReadBytes(stale), "half a list") << "not ours to remove";
-    }
+    EXPECT_EQ(r.Folder(), kHostsAndWindows);
   }
 }
 
