@@ -30,13 +30,6 @@ unsigned long long FileIdentity(const std::string& path) {
   return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
 }
 
-// A click whose handler may take long: returns once it has run, within the time.
-void SlowClick(HWND button, Millis timeout) {
-  DWORD_PTR ignored = 0;
-  if (!SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()), &ignored))
-    throw Failure("the click was not handled in time");
-}
-
 class DirectEdit : public ProgramOnHostsFile {
  protected:
   // Presses Edit file and returns the editor once it shows.

@@ -234,6 +234,12 @@ void Click(HWND button) {
     throw Failure("button does not answer BM_CLICK");
 }
 
+void SlowClick(HWND button, Millis timeout) {
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, static_cast<UINT>(timeout.count()), &ignored))
+    throw Failure("the click was not handled in time");
+}
+
 void PostClick(HWND button) {
   if (!PostMessageA(button, BM_CLICK, 0, 0)) throw Failure("cannot post BM_CLICK");
 }

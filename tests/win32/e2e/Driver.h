@@ -89,6 +89,9 @@ std::optional<std::string> TryText(HWND window);
 void SetText(HWND window, std::string_view text);
 // Returns when the click has been handled; for clicks that do not open a modal box.
 void Click(HWND button);
+// The same for a click whose handler may take long (a big file's load or save); throws when it has
+// not been handled within the time.
+void SlowClick(HWND button, Millis timeout);
 // Queues the click and returns at once; for clicks that open a modal box.
 void PostClick(HWND button);
 // The direct child with this control id; throws when there is none.
