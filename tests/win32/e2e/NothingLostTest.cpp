@@ -78,7 +78,10 @@ TEST_F(NothingLost, AddAndEnterRefuseALineBreakThatARealFieldHolds) {
 
 TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUserSaysYes) {
   GTEST_SKIP() << "waits for the changed-file question of Save to file and its text in support/Texts.h";
-  const char* const kFileChanged = "";  // that text, once it is there
+  // The question's text as it will stand in support/Texts.h.
+  const char* const kFileChanged =
+      "The hosts file was changed by another program since it was listed. Do you want to replace it with the "
+      "list? No keeps the file as it is; Refresh reads it again.";
   const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
   Start(file);
   HWND editor = OpenEditor();
