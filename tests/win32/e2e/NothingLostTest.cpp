@@ -102,9 +102,9 @@ TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUser
   // No: nothing is written, and the list stays as it is.
   HWND save = Item(editor, edit_ids::SaveChange);
   HWND box = ExpectBox(*program, save, test::kAppTitle, kFileChanged, {IDYES, IDNO});
-  DWORD_PTR defaultId = 0;
-  SendMessageTimeoutA(box, DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 3000, &defaultId);
-  EXPECT_EQ(LOWORD(defaultId), IDNO) << "No is the default";
+  EXPECT_EQ(GetWindowLongA(Item(box, IDNO), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
+      << "No is the default";
+  EXPECT_EQ(GetWindowLongA(Item(box, IDYES), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
   Answer(box, IDNO);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
   EXPECT_EQ(Bytes(hosts), added);
