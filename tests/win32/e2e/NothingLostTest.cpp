@@ -77,11 +77,6 @@ TEST_F(NothingLost, AddAndEnterRefuseALineBreakThatARealFieldHolds) {
 }
 
 TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUserSaysYes) {
-  GTEST_SKIP() << "waits for the changed-file question of Save to file and its text in support/Texts.h";
-  // The question's text as it will stand in support/Texts.h.
-  const char* const kFileChanged =
-      "The hosts file was changed by another program since it was listed. Do you want to replace it with the "
-      "list? No keeps the file as it is; Refresh reads it again.";
   const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
   Start(file);
   HWND editor = OpenEditor();
@@ -101,7 +96,7 @@ TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUser
 
   // No: nothing is written, and the list stays as it is.
   HWND save = Item(editor, edit_ids::SaveChange);
-  HWND box = ExpectBox(*program, save, test::kAppTitle, kFileChanged, {IDYES, IDNO});
+  HWND box = ExpectBox(*program, save, test::kAppTitle, test::kChangedOutside, {IDYES, IDNO});
   EXPECT_EQ(GetWindowLongA(Item(box, IDNO), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
       << "No is the default";
   EXPECT_EQ(GetWindowLongA(Item(box, IDYES), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
@@ -111,7 +106,7 @@ TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUser
   EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 2u);
 
   // Yes: the list takes the file's place.
-  Answer(ExpectBox(*program, save, test::kAppTitle, kFileChanged, {IDYES, IDNO}), IDYES);
+  Answer(ExpectBox(*program, save, test::kAppTitle, test::kChangedOutside, {IDYES, IDNO}), IDYES);
   EXPECT_TRUE(WaitUntil([&] { return Bytes(hosts) == "127.0.0.1 localhost\r\n10.0.0.1 changed\r\n"; }))
       << Bytes(hosts);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
