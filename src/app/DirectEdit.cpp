@@ -3,11 +3,11 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "app/DirectEditLayout.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
+#include "hosts/FindLine.h"
 #include "hosts/LineReader.h"
 
 namespace rs::app {
@@ -57,17 +57,13 @@ void DirectEdit::LoadList() {
     case hosts::LoadResult::TooLarge: tooLarge(); return;
     default: break;
   }
-  if (lines_.Size() == 0) return;
-  std::vector<std::string> items;
   try {
-    items.reserve(lines_.Size());
-    for (std::size_t i = 0; i < lines_.Size(); ++i) items.emplace_back(lines_.Line(i));
+    Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); });
   } catch (const std::bad_alloc&) {
-    // The list box's copy of the lines did not fit beside them.
+    // The list could not take that many rows.
     tooLarge();
     return;
   }
-  Window().listAssign(id::List1, items);
   LineCount = lines_.Size();
 }
 
@@ -88,7 +84,7 @@ void DirectEdit::Enter_Click() {
     return;
   }
   if (lines_.Replace(SelectedIndex, text)) {
-    Window().listReplace(id::List1, SelectedIndex, text);
+    Window().listInvalidate(id::List1, SelectedIndex);
     shownInField_.reset();
   }
 }
@@ -123,6 +119,34 @@ void DirectEdit::SaveChange_Click() {
   }
 }
 
+void DirectEdit::Find_Click() { Window().openFind(findText_, findMatchCase_, findDown_); }
+
+void DirectEdit::FindNext_Click() {
+  if (findText_.empty()) Find_Click();
+  else FindLine();
+}
+
+void DirectEdit::OnFind(std::string_view text, bool matchCase, bool down) {
+  findText_ = text;
+  findMatchCase_ = matchCase;
+  findDown_ = down;
+  if (!findText_.empty()) FindLine();
+}
+
+void DirectEdit::FindLine() {
+  // With no line selected the search starts at the top (or, searching up, at the bottom).
+  const auto selected = Window().listSelection(id::List1);
+  const std::size_t from = selected ? *selected : findDown_ ? lines_.Size() - 1 : lines_.Size();
+  const auto found = hosts::FindLine(lines_, findText_, from, findMatchCase_, findDown_);
+  if (!found) {
+    services_.messageBox.show("Cannot find \"" + findText_ + "\".", platform::mb::kInformationOk);
+    return;
+  }
+  // Exactly what a click on the line does.
+  Window().listSelect(id::List1, *found);
+  List1_Click();
+}
+
 void DirectEdit::OnCommand(int command) {
   switch (command) {
     case id::Exit: exit_Click(); break;
@@ -131,6 +155,8 @@ void DirectEdit::OnCommand(int command) {
     case id::Delete: Delete_Click(); break;
     case id::SaveChange: SaveChange_Click(); break;
     case id::Command1: Command1_Click(); break;
+    case id::Find: Find_Click(); break;
+    case id::FindNext: FindNext_Click(); break;
     default: break;
   }
 }

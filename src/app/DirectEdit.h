@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/Form.h"
 #include "hosts/HostsLines.h"
@@ -24,6 +25,9 @@ class DirectEdit : public Form {
   void Delete_Click();
   void exit_Click();
   void SaveChange_Click();
+  // Ctrl+F opens the Find dialog; its Find next and F3 select the next line holding the text.
+  void Find_Click();
+  void FindNext_Click();
 
   std::string FilePath;
   // Items in List1; no 16-bit limit, so a block list of millions of lines fits.
@@ -34,9 +38,11 @@ class DirectEdit : public Form {
  protected:
   void OnCommand(int id) override;
   void OnClose() override { exit_Click(); }
+  void OnFind(std::string_view text, bool matchCase, bool down) override;
 
  private:
   void LoadList();
+  void FindLine();
 
   platform::Services& services_;
   Ravelstone& main_;
@@ -45,6 +51,10 @@ class DirectEdit : public Form {
   // The selected item's text as the edit field took it. A field holds no NUL, so for a line with
   // one this is only its start: Enter on an untouched field must not cut the line down to it.
   std::optional<std::string> shownInField_;
+  // The last search, which F3 repeats and the Find dialog starts from.
+  std::string findText_;
+  bool findMatchCase_ = false;
+  bool findDown_ = true;
 };
 
 }  // namespace rs::app

@@ -20,7 +20,13 @@ constexpr std::array<platform::ControlSpec, 8> kControls{{
     {id::Command1, ControlKind::Button, "&Refresh", 4800, 1080, 1095, 375, 7},
 }};
 
-const platform::WindowSpec kSpec{"Direct edit", 6015, 3195, platform::Placement::CentreScreen, kControls, {}, {}};
+constexpr std::array<platform::ShortcutSpec, 2> kShortcuts{{
+    {platform::Shortcut::CtrlF, id::Find},
+    {platform::Shortcut::F3, id::FindNext},
+}};
+
+const platform::WindowSpec kSpec{
+    "Direct edit", 6015, 3195, platform::Placement::CentreScreen, kControls, {}, {}, kShortcuts};
 }  // namespace
 
 const platform::WindowSpec& DirectEditLayout() { return kSpec; }

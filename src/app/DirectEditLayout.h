@@ -14,6 +14,9 @@ inline constexpr int Delete = 305;
 inline constexpr int Enter = 306;
 inline constexpr int SaveChange = 307;
 inline constexpr int Command1 = 308;
+// Commands of the window's keys, not controls.
+inline constexpr int Find = 309;      // Ctrl+F: the Find dialog
+inline constexpr int FindNext = 310;  // F3: the next line holding the last text
 }  // namespace direct_edit_ids
 
 const platform::WindowSpec& DirectEditLayout();

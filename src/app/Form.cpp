@@ -99,4 +99,11 @@ void Form::onClose() {
   });
 }
 
+void Form::onFind(std::string_view text, bool matchCase, bool down) {
+  // The text lives in the dialog, which the handler may close: keep a copy.
+  app_.dispatch([&, copy = std::string(text)] {
+    if (window_) OnFind(copy, matchCase, down);
+  });
+}
+
 }  // namespace rs::app

@@ -72,12 +72,15 @@ class Form : private platform::WindowEvents {
   virtual void OnCommand(int id) = 0;
   // The title bar's close box. A window with no handler of its own simply unloads.
   virtual void OnClose() { Unload(); }
+  // Find next in the window's Find dialog.
+  virtual void OnFind(std::string_view /*text*/, bool /*matchCase*/, bool /*down*/) {}
 
   Application& app() { return app_; }
 
  private:
   void onCommand(int id) final;
   void onClose() final;
+  void onFind(std::string_view text, bool matchCase, bool down) final;
 
   Application& app_;
   const platform::WindowSpec& spec_;

@@ -3,12 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace rs::platform {
 
@@ -45,6 +45,14 @@ struct MenuSpec {
 
 enum class Placement { CentreScreen, CentreOwner };
 
+// Keys that run a command while their window is the active one, as a menu entry's would.
+enum class Shortcut { CtrlF, F3 };
+
+struct ShortcutSpec {
+  Shortcut key;
+  int id;  // the command it runs
+};
+
 struct WindowSpec {
   std::string_view caption;
   int clientWidth, clientHeight;  // twips
@@ -52,7 +60,12 @@ struct WindowSpec {
   std::span<const ControlSpec> controls;
   std::span<const LineSpec> lines;
   std::span<const MenuSpec> menus;
+  std::span<const ShortcutSpec> shortcuts = {};
 };
+
+// The text of a list's row, asked for whenever the list shows or reads it; it stays valid until
+// the next change to the rows' owner.
+using ListRows = std::function<std::string_view(std::size_t index)>;
 
 // What a window reports back to its owner. Buttons, menu entries and a list box's selection
 // change all arrive as commands carrying the control's (or entry's) id.
@@ -60,6 +73,8 @@ class WindowEvents {
  public:
   virtual void onCommand(int id) = 0;
   virtual void onClose() = 0;  // the title bar's close box or Alt+F4
+  // Find next pressed in the window's Find dialog.
+  virtual void onFind(std::string_view /*text*/, bool /*matchCase*/, bool /*down*/) {}
 
  protected:
   ~WindowEvents() = default;
@@ -80,18 +95,22 @@ class NativeWindow {
   virtual std::string text(int id) const = 0;
   virtual void setText(int id, std::string_view text) = 0;
 
-  // Single-selection, unsorted list box.
-  virtual void listClear(int id) = 0;
-  virtual void listAppend(int id, std::string_view item) = 0;
-  // Replaces the whole list at once; the fast way to show a big file.
-  virtual void listAssign(int id, const std::vector<std::string>& items) = 0;
+  // Single-selection, unsorted list. It holds no copy of its rows: it asks `rows` for each one
+  // it shows, so the owner tells it of every change.
+  virtual void listSetSource(int id, std::size_t count, ListRows rows) = 0;  // no row selected
+  virtual void listClear(int id) = 0;                                        // no rows, no source
+  virtual void listInvalidate(int id, std::size_t index) = 0;  // the row's text changed
+  virtual void listRemove(int id, std::size_t index) = 0;      // later rows move up by one
+  // Selects the row and scrolls it into view; reports no event, as a program's own change.
+  virtual void listSelect(int id, std::size_t index) = 0;
   virtual std::size_t listCount(int id) const = 0;
-  virtual std::string listItem(int id, std::size_t index) const = 0;
-  virtual void listReplace(int id, std::size_t index, std::string_view item) = 0;
-  virtual void listRemove(int id, std::size_t index) = 0;
   virtual bool listIsSelected(int id, std::size_t index) const = 0;
-  // The selected item, if any: the same answer as asking each item in turn, only quicker.
+  // The selected row, if any: the same answer as asking each row in turn, only quicker.
   virtual std::optional<std::size_t> listSelection(int id) const = 0;
+
+  // The system's modeless Find dialog, owned by this window, preset with these choices; brought
+  // to the front when it is already open. Its Find next arrives as WindowEvents::onFind.
+  virtual void openFind(std::string_view text, bool matchCase, bool down) = 0;
 
   // Opaque handle that the shell and help ports accept as owner.
   virtual std::uintptr_t handle() const = 0;

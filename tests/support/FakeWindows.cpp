@@ -32,63 +32,88 @@ void FakeWindow::setText(int id, std::string_view text) {
   texts_[id] = std::string(text.substr(0, text.find('\0')));
 }
 
-void FakeWindow::listClear(int id) {
-  lists_[id].clear();
-  selections_[id].reset();
+const FakeWindow::List* FakeWindow::list(int id) const {
+  auto it = lists_.find(id);
+  return it == lists_.end() ? nullptr : &it->second;
 }
 
-void FakeWindow::listAppend(int id, std::string_view item) { lists_[id].emplace_back(item); }
+void FakeWindow::listSetSource(int id, std::size_t count, platform::ListRows rows) {
+  control(id);
+  lists_[id] = {count, std::move(rows), std::nullopt};
+}
 
-void FakeWindow::listAssign(int id, const std::vector<std::string>& items) {
-  lists_[id] = items;
-  selections_[id].reset();
+void FakeWindow::listClear(int id) { lists_[id] = {}; }
+
+void FakeWindow::listInvalidate(int id, std::size_t index) {
+  EXPECT_LT(index, listCount(id)) << "invalidating a row that is not in the list";
 }
 
 std::size_t FakeWindow::listCount(int id) const {
-  auto it = lists_.find(id);
-  return it == lists_.end() ? 0 : it->second.size();
+  const List* l = list(id);
+  return l ? l->count : 0;
 }
 
-const std::vector<std::string>& FakeWindow::items(int listId) const {
-  static const std::vector<std::string> kEmpty;
-  auto it = lists_.find(listId);
-  return it == lists_.end() ? kEmpty : it->second;
+std::vector<std::string> FakeWindow::items(int listId) const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < listCount(listId); ++i) out.push_back(item(listId, i));
+  return out;
 }
 
-std::string FakeWindow::listItem(int id, std::size_t index) const {
-  const auto& list = items(id);
-  // The real list box answers an index out of range with an error, not a crash.
-  return index < list.size() ? list[index] : std::string();
-}
-
-void FakeWindow::listReplace(int id, std::size_t index, std::string_view item) {
-  auto& list = lists_[id];
-  if (index < list.size()) list[index] = std::string(item);
+std::string FakeWindow::item(int listId, std::size_t index) const {
+  const List* l = list(listId);
+  // The real list asks only for rows it has.
+  if (!l || index >= l->count || !l->rows) return {};
+  return std::string(l->rows(index));
 }
 
 void FakeWindow::listRemove(int id, std::size_t index) {
-  auto& list = lists_[id];
-  if (index >= list.size()) return;
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-  auto& sel = selections_[id];
+  auto& l = lists_[id];
+  if (index >= l.count) return;
+  --l.count;
+  auto& sel = l.selection;
   if (sel && *sel == index) sel.reset();
   else if (sel && *sel > index) --*sel;
 }
 
+void FakeWindow::listSelect(int id, std::size_t index) {
+  auto& l = lists_[id];
+  ASSERT_LT(index, l.count) << "selecting a row that is not in the list";
+  l.selection = index;
+}
+
 bool FakeWindow::listIsSelected(int id, std::size_t index) const {
-  auto it = selections_.find(id);
-  return it != selections_.end() && it->second == index;
+  const List* l = list(id);
+  return l && l->selection == index;
 }
 
 std::optional<std::size_t> FakeWindow::listSelection(int id) const {
-  auto it = selections_.find(id);
-  return it == selections_.end() ? std::nullopt : it->second;
+  const List* l = list(id);
+  return l ? l->selection : std::nullopt;
 }
 
 void FakeWindow::select(int listId, std::size_t index) {
   ASSERT_LT(index, listCount(listId)) << "selecting an item that is not in the list";
-  selections_[listId] = index;
+  lists_[listId].selection = index;
   events_.onCommand(listId);
+}
+
+void FakeWindow::openFind(std::string_view text, bool matchCase, bool down) {
+  findOpened.push_back({std::string(text), matchCase, down});
+  findOpen_ = true;
+}
+
+void FakeWindow::press(platform::Shortcut key) {
+  for (const auto& s : spec_.shortcuts)
+    if (s.key == key) {
+      events_.onCommand(s.id);
+      return;
+    }
+  ADD_FAILURE() << "the window " << spec_.caption << " has no such key";
+}
+
+void FakeWindow::findNext(std::string_view text, bool matchCase, bool down) {
+  ASSERT_TRUE(findOpen_) << "Find next pressed with no Find dialog open";
+  events_.onFind(text, matchCase, down);
 }
 
 std::unique_ptr<platform::NativeWindow> FakeWindowSystem::create(const platform::WindowSpec& spec,

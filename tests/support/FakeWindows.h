@@ -25,15 +25,15 @@ class FakeWindow final : public platform::NativeWindow {
   std::string caption() const override { return caption_; }
   std::string text(int id) const override;
   void setText(int id, std::string_view text) override;
+  void listSetSource(int id, std::size_t count, platform::ListRows rows) override;
   void listClear(int id) override;
-  void listAppend(int id, std::string_view item) override;
-  void listAssign(int id, const std::vector<std::string>& items) override;
-  std::size_t listCount(int id) const override;
-  std::string listItem(int id, std::size_t index) const override;
-  void listReplace(int id, std::size_t index, std::string_view item) override;
+  void listInvalidate(int id, std::size_t index) override;
   void listRemove(int id, std::size_t index) override;
+  void listSelect(int id, std::size_t index) override;
+  std::size_t listCount(int id) const override;
   bool listIsSelected(int id, std::size_t index) const override;
   std::optional<std::size_t> listSelection(int id) const override;
+  void openFind(std::string_view text, bool matchCase, bool down) override;
   std::uintptr_t handle() const override { return handle_; }
 
   // What a person does.
@@ -41,8 +41,22 @@ class FakeWindow final : public platform::NativeWindow {
   void type(int id, std::string_view text) { setText(id, text); }
   void select(int listId, std::size_t index);  // selects, then reports the click
   void close() { events_.onClose(); }
+  void press(platform::Shortcut key);  // runs the key's command; fails the test when it has none
+  // Find next in the Find dialog; fails the test when the dialog is not open.
+  void findNext(std::string_view text, bool matchCase = false, bool down = true);
+  void closeFind() { findOpen_ = false; }
 
-  const std::vector<std::string>& items(int listId) const;
+  // The rows as the list shows them, each read through the list's source.
+  std::vector<std::string> items(int listId) const;
+  std::string item(int listId, std::size_t index) const;
+
+  // Each opening of the Find dialog, with what it was preset with.
+  struct FindDialog {
+    std::string text;
+    bool matchCase, down;
+  };
+  std::vector<FindDialog> findOpened;
+  bool findOpen() const { return findOpen_; }
   const platform::WindowSpec& spec() const { return spec_; }
 
  private:
@@ -55,8 +69,14 @@ class FakeWindow final : public platform::NativeWindow {
   bool visible_ = false;
   std::string caption_;
   std::map<int, std::string> texts_;
-  std::map<int, std::vector<std::string>> lists_;
-  std::map<int, std::optional<std::size_t>> selections_;
+  struct List {
+    std::size_t count = 0;
+    platform::ListRows rows;
+    std::optional<std::size_t> selection;
+  };
+  const List* list(int id) const;
+  std::map<int, List> lists_;
+  bool findOpen_ = false;
 };
 
 class FakeWindowSystem final : public platform::WindowSystem {

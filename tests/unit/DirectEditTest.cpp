@@ -20,7 +20,7 @@ class DirectEditWindow : public ::testing::Test {
     test::WriteBytes(hosts, bytes);
     return p.OpenEditor(hosts);
   }
-  const Items& List() { return p.EditorWindow().items(id::List1); }
+  Items List() { return p.EditorWindow().items(id::List1); }
 
   test::Program p;
   std::string hosts = p.dir.file("hosts");

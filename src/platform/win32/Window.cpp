@@ -1,7 +1,10 @@
 #include "platform/win32/Window.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +22,15 @@ constexpr int kIconId = 1;
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 // Lets the dialog manager (IsDialogMessage) walk into the window's controls.
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
+// The window's key table (HACCEL), where the message loop finds it.
+constexpr char kShortcutsProp[] = "RavelstoneShortcuts";
+// The open Find dialog, if any: modeless, so the message loop hands it its keys. One at a time.
+HWND g_findDialog = nullptr;
+
+UINT FindMessage() {
+  static const UINT id = ::RegisterWindowMessageA(FINDMSGSTRINGA);
+  return id;
+}
 
 HINSTANCE Instance() { return ::GetModuleHandleA(nullptr); }
 
@@ -70,7 +82,11 @@ struct Control {
   ControlKind kind;
   SysColour background;
   HWND hwnd;
+  ListRows rows;  // a list's source of rows
 };
+
+// A row's text as the list shows it: one line, ending at a NUL as any control text does.
+std::string_view Shown(std::string_view row) { return row.substr(0, row.find('\0')); }
 
 class Win32Window final : public NativeWindow {
  public:
@@ -80,6 +96,7 @@ class Win32Window final : public NativeWindow {
     createFrame(spec);
     try {
       createControls(spec);
+      createShortcuts(spec);
     } catch (...) {
       destroy();
       throw;
@@ -105,59 +122,44 @@ class Win32Window final : public NativeWindow {
     ::SetWindowTextA(control(id), std::string(text).c_str());
   }
 
-  void listClear(int id) override { ::SendMessageA(control(id), LB_RESETCONTENT, 0, 0); }
-
-  void listAppend(int id, std::string_view item) override {
-    ::SendMessageA(control(id), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(item).c_str()));
+  void listSetSource(int id, std::size_t count, ListRows rows) override {
+    Control& c = controlOf(id);
+    HWND list = c.hwnd;
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    c.rows = std::move(rows);
+    // The list keeps only the number of rows: no text, no per-row memory.
+    if (count > 0 && ::SendMessageA(list, LB_SETCOUNT, count, 0) < 0) {
+      c.rows = nullptr;
+      ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+      throw std::bad_alloc();
+    }
   }
 
-  void listAssign(int id, const std::vector<std::string>& items) override {
+  void listClear(int id) override {
+    Control& c = controlOf(id);
+    ::SendMessageA(c.hwnd, LB_RESETCONTENT, 0, 0);
+    c.rows = nullptr;
+  }
+
+  void listInvalidate(int id, std::size_t index) override {
     HWND list = control(id);
-    // Without redraw and with the storage reserved up front, a million lines load in moments
-    // instead of repainting and growing the list once per line.
-    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    std::size_t bytes = 0;
-    for (const auto& item : items) bytes += item.size() + 1;
-    ::SendMessageA(list, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
-    for (const auto& item : items)
-      ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list, nullptr, TRUE);
+    RECT row{};
+    if (::SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row)) != LB_ERR)
+      ::InvalidateRect(list, &row, TRUE);
+  }
+
+  void listRemove(int id, std::size_t index) override {
+    ::SendMessageA(control(id), LB_DELETESTRING, index, 0);
+  }
+
+  void listSelect(int id, std::size_t index) override {
+    // Scrolls the row into view as well.
+    ::SendMessageA(control(id), LB_SETCURSEL, index, 0);
   }
 
   std::size_t listCount(int id) const override {
     const LRESULT n = ::SendMessageA(control(id), LB_GETCOUNT, 0, 0);
     return n == LB_ERR ? 0 : static_cast<std::size_t>(n);
-  }
-
-  std::string listItem(int id, std::size_t index) const override {
-    HWND list = control(id);
-    const LRESULT length = ::SendMessageA(list, LB_GETTEXTLEN, index, 0);
-    if (length == LB_ERR) return {};
-    std::string item(static_cast<std::size_t>(length) + 1, '\0');
-    const LRESULT got = ::SendMessageA(list, LB_GETTEXT, index, reinterpret_cast<LPARAM>(item.data()));
-    item.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
-    return item;
-  }
-
-  void listReplace(int id, std::size_t index, std::string_view item) override {
-    HWND list = control(id);
-    if (index >= listCount(id)) return;
-    const LRESULT selected = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
-    const LRESULT top = ::SendMessageA(list, LB_GETTOPINDEX, 0, 0);
-    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageA(list, LB_DELETESTRING, index, 0);
-    ::SendMessageA(list, LB_INSERTSTRING, index, reinterpret_cast<LPARAM>(std::string(item).c_str()));
-    // Deleting the item took its selection along; the user still sees the same line selected.
-    if (selected != LB_ERR) ::SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
-    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list, nullptr, TRUE);
-  }
-
-  void listRemove(int id, std::size_t index) override {
-    ::SendMessageA(control(id), LB_DELETESTRING, index, 0);
   }
 
   bool listIsSelected(int id, std::size_t index) const override {
@@ -169,6 +171,8 @@ class Win32Window final : public NativeWindow {
     if (selected == LB_ERR) return std::nullopt;
     return static_cast<std::size_t>(selected);
   }
+
+  void openFind(std::string_view text, bool matchCase, bool down) override;
 
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(hwnd_); }
 
@@ -190,10 +194,16 @@ class Win32Window final : public NativeWindow {
     return text;
   }
 
-  HWND control(int id) const {
-    for (const auto& c : controls_)
-      if (c.id == id) return c.hwnd;
+  HWND control(int id) const { return const_cast<Win32Window*>(this)->controlOf(id).hwnd; }
+  Control& controlOf(int id) {
+    for (auto& c : controls_)
+      if (c.id == id) return c;
     throw std::invalid_argument("no control with id " + std::to_string(id));
+  }
+  const Control* listOf(HWND hwnd) const {
+    for (const auto& c : controls_)
+      if (c.hwnd == hwnd && c.kind == ControlKind::ListBox) return &c;
+    return nullptr;
   }
 
   int px(int twips) const { return ToPixels(twips, dpiX_); }
@@ -202,9 +212,14 @@ class Win32Window final : public NativeWindow {
   void keepLayout(const WindowSpec& spec);
   void createFrame(const WindowSpec& spec);
   void createControls(const WindowSpec& spec);
+  void createShortcuts(const WindowSpec& spec);
   void destroy();
   LRESULT onCommand(WPARAM wParam, LPARAM lParam);
   LRESULT onEditColour(HDC dc, HWND edit);
+  void measureRow(MEASUREITEMSTRUCT& item) const;
+  void drawRow(const DRAWITEMSTRUCT& item) const;
+  LRESULT typeAhead(HWND list, char typed) const;
+  LRESULT onFindMessage(const FINDREPLACEA& find);
   void paintLines();
   void restoreFocus();
   void moveFocus(WPARAM wParam, LPARAM lParam);
@@ -219,6 +234,12 @@ class Win32Window final : public NativeWindow {
   std::vector<ControlSpec> layout_;    // the layout's controls, captions pointing into captions_
   std::vector<Control> controls_;      // in tab order
   std::vector<int> menuIds_;
+  std::vector<int> shortcutIds_;
+  HACCEL shortcuts_ = nullptr;
+  // The Find dialog's state; it must outlive the dialog, which writes into it.
+  FINDREPLACEA find_{};
+  char findWhat_[256] = {};
+  HWND findDialog_ = nullptr;
   HWND hwnd_ = nullptr;
   HWND focus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };
@@ -316,7 +337,10 @@ void Win32Window::createControls(const WindowSpec& spec) {
         break;
       case ControlKind::ListBox:
         className = "LISTBOX";
-        style |= WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+        // Rows drawn here from the form's source (LBS_NODATA keeps no per-row data), and typed
+        // letters handed to the window (WM_CHARTOITEM) to find the row.
+        style |= WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_NODATA |
+                 LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT;
         exStyle = WS_EX_CLIENTEDGE;
         break;
     }
@@ -328,13 +352,121 @@ void Win32Window::createControls(const WindowSpec& spec) {
     // As long a text as the edit control can hold, not the old 32 KB default.
     if (c.kind == ControlKind::TextField || c.kind == ControlKind::HiddenTextField)
       ::SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
-    controls_.push_back({c.id, c.kind, c.background, hwnd});
+    controls_.push_back({c.id, c.kind, c.background, hwnd, nullptr});
   }
+}
+
+void Win32Window::createShortcuts(const WindowSpec& spec) {
+  if (spec.shortcuts.empty()) return;
+  std::vector<ACCEL> table;
+  for (const ShortcutSpec& s : spec.shortcuts) {
+    switch (s.key) {
+      case Shortcut::CtrlF: table.push_back({FVIRTKEY | FCONTROL, 'F', static_cast<WORD>(s.id)}); break;
+      case Shortcut::F3: table.push_back({FVIRTKEY, VK_F3, static_cast<WORD>(s.id)}); break;
+    }
+    shortcutIds_.push_back(s.id);
+  }
+  shortcuts_ = ::CreateAcceleratorTableA(table.data(), static_cast<int>(table.size()));
+  if (!shortcuts_) throw std::runtime_error("cannot create the window's keys");
+  ::SetPropA(hwnd_, kShortcutsProp, shortcuts_);
+}
+
+void Win32Window::measureRow(MEASUREITEMSTRUCT& item) const {
+  // The height a plain list box gives its rows in the same font.
+  HDC dc = ::GetDC(hwnd_);
+  HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA metrics{};
+  ::GetTextMetricsA(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(hwnd_, dc);
+  item.itemHeight = static_cast<UINT>(metrics.tmHeight);
+}
+
+void Win32Window::drawRow(const DRAWITEMSTRUCT& item) const {
+  const Control* list = listOf(item.hwndItem);
+  if (!list) return;
+  RECT rect = item.rcItem;
+  // Only the focus moved: toggle its dotted frame.
+  if (item.itemAction == ODA_FOCUS) {
+    ::DrawFocusRect(item.hDC, &rect);
+    return;
+  }
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  std::string_view text;
+  if (list->rows && item.itemID != static_cast<UINT>(-1) &&
+      item.itemID < static_cast<UINT>(::SendMessageA(item.hwndItem, LB_GETCOUNT, 0, 0)))
+    text = Shown(list->rows(item.itemID));
+  HGDIOBJ oldFont = ::SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(::SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+  const COLORREF oldBack = ::SetBkColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const COLORREF oldText = ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  // Where a plain list box puts its text: one pixel in, clipped at the row.
+  ::ExtTextOutA(item.hDC, rect.left + 1, rect.top, ETO_OPAQUE | ETO_CLIPPED, &rect, text.data(),
+                static_cast<UINT>(std::min<std::size_t>(text.size(), INT_MAX)), nullptr);
+  ::SetTextColor(item.hDC, oldText);
+  ::SetBkColor(item.hDC, oldBack);
+  ::SelectObject(item.hDC, oldFont);
+  if (item.itemState & ODS_FOCUS) ::DrawFocusRect(item.hDC, &rect);
+}
+
+// A typed letter moves to the next row that starts with it, either case, round the list, as in a
+// plain list box. -2: nothing to move to, and nothing more to do.
+LRESULT Win32Window::typeAhead(HWND hwnd, char typed) const {
+  const Control* list = listOf(hwnd);
+  if (!list || !list->rows) return -2;
+  const auto upper = [](char c) {
+    return static_cast<char>(reinterpret_cast<UINT_PTR>(::CharUpperA(reinterpret_cast<LPSTR>(
+        static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
+  };
+  const char wanted = upper(typed);
+  const LRESULT count = ::SendMessageA(hwnd, LB_GETCOUNT, 0, 0);
+  // The caret in WM_CHARTOITEM is only 16 bits wide; the list's own answer is not.
+  const LRESULT caret = ::SendMessageA(hwnd, LB_GETCARETINDEX, 0, 0);
+  for (LRESULT k = 1; k <= count; ++k) {
+    const LRESULT i = (std::max<LRESULT>(caret, -1) + k) % count;
+    const std::string_view row = list->rows(static_cast<std::size_t>(i));
+    if (!row.empty() && row[0] != '\0' && upper(row[0]) == wanted) return i;
+  }
+  return -2;
+}
+
+void Win32Window::openFind(std::string_view text, bool matchCase, bool down) {
+  if (findDialog_) {
+    ::SetActiveWindow(findDialog_);
+    return;
+  }
+  const std::size_t n = std::min(text.size(), sizeof findWhat_ - 1);
+  text.copy(findWhat_, n);
+  findWhat_[n] = '\0';
+  find_ = {};
+  find_.lStructSize = sizeof find_;
+  find_.hwndOwner = hwnd_;
+  find_.lpstrFindWhat = findWhat_;
+  find_.wFindWhatLen = sizeof findWhat_;
+  // Hosts lines have no words to speak of: no Match whole word only.
+  find_.Flags = FR_HIDEWHOLEWORD | (down ? FR_DOWN : 0) | (matchCase ? FR_MATCHCASE : 0);
+  findDialog_ = ::FindTextA(&find_);
+  if (!findDialog_) throw std::runtime_error("cannot open the Find dialog");
+  g_findDialog = findDialog_;
+}
+
+LRESULT Win32Window::onFindMessage(const FINDREPLACEA& find) {
+  if (find.Flags & FR_DIALOGTERM) {
+    if (g_findDialog == findDialog_) g_findDialog = nullptr;
+    findDialog_ = nullptr;
+    return 0;
+  }
+  if (find.Flags & FR_FINDNEXT)
+    events_.onFind(find.lpstrFindWhat, (find.Flags & FR_MATCHCASE) != 0, (find.Flags & FR_DOWN) != 0);
+  return 0;
 }
 
 void Win32Window::destroy() {
   if (!hwnd_) return;
   HWND hwnd = hwnd_;
+  if (findDialog_ && g_findDialog == findDialog_) g_findDialog = nullptr;
+  ::RemovePropA(hwnd, kShortcutsProp);
+  if (shortcuts_) ::DestroyAcceleratorTable(shortcuts_);
+  shortcuts_ = nullptr;
   // Unbind first: the messages DestroyWindow sends must not reach a half-destroyed object.
   ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
   hwnd_ = nullptr;
@@ -348,8 +480,10 @@ LRESULT Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
   // Everything after events_ is reached may run with this window already destroyed (an Exit or
   // an Unload in the handler): return straight away.
   if (!from) {
-    for (int menuId : menuIds_)
-      if (menuId == id && code == 0) {
+    // Code 0 is a menu entry, 1 a key of the window's table.
+    const auto& ids = code == 0 ? menuIds_ : shortcutIds_;
+    for (int known : ids)
+      if (known == id && code <= 1) {
         events_.onCommand(id);
         return 0;
       }
@@ -499,7 +633,18 @@ bool Win32Window::handleKey(MSG& msg) {
 }
 
 LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == FindMessage()) return onFindMessage(*reinterpret_cast<const FINDREPLACEA*>(lParam));
   switch (message) {
+    case WM_MEASUREITEM:
+      measureRow(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_DRAWITEM:
+      drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_CHARTOITEM:
+      return typeAhead(reinterpret_cast<HWND>(lParam), static_cast<char>(LOWORD(wParam)));
+    case WM_VKEYTOITEM:
+      return -1;  // the list's own handling of arrows, pages, Home and End
     case WM_COMMAND:
       return onCommand(wParam, lParam);
     case WM_CLOSE:
@@ -563,6 +708,8 @@ Win32Window* FormOf(HWND hwnd) {
 }
 
 void Pump(MSG& msg) {
+  // The modeless Find dialog's keys, as in any dialog box.
+  if (g_findDialog && ::IsDialogMessageA(g_findDialog, &msg)) return;
   // Access keys and Enter as Windows handles them; then Tab and Shift+Tab as in a dialog box.
   if (msg.message == WM_SYSCHAR || msg.message == WM_CHAR || msg.message == WM_KEYDOWN) {
     Win32Window* form = FormOf(msg.hwnd);
@@ -573,6 +720,10 @@ void Pump(MSG& msg) {
     }
   }
   HWND active = ::GetActiveWindow();
+  // The active window's own keys (Ctrl+F, F3), before its controls see them.
+  if (auto keys = static_cast<HACCEL>(active ? ::GetPropA(active, kShortcutsProp) : nullptr);
+      keys && ::TranslateAcceleratorA(active, keys, &msg))
+    return;
   if (active && ::IsDialogMessageA(active, &msg)) return;
   ::TranslateMessage(&msg);
   ::DispatchMessageA(&msg);

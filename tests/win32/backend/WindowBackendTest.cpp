@@ -1,7 +1,10 @@
 // The real window backend on the program's own layout tables: sizes from twips, tab order,
-// colours, menu, the events it reports, and the list box operations.
+// colours, menu, the events it reports, the keys, the Find dialog, and the list drawn from a source.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commdlg.h>
+#include <dlgs.h>
+#include <psapi.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DirectEditLayout.h"
@@ -25,7 +29,13 @@ namespace edit_id = app::direct_edit_ids;
 using platform::win32::Win32WindowSystem;
 
 struct Recorder final : platform::WindowEvents {
+  struct Find {
+    std::string text;
+    bool matchCase, down;
+    bool operator==(const Find&) const = default;
+  };
   std::vector<int> commands;
+  std::vector<Find> finds;
   int closes = 0;
   std::function<void(int)> then;  // runs inside the window's own procedure
   void onCommand(int id) override {
@@ -33,7 +43,49 @@ struct Recorder final : platform::WindowEvents {
     if (then) then(id);
   }
   void onClose() override { ++closes; }
+  void onFind(std::string_view text, bool matchCase, bool down) override {
+    finds.push_back({std::string(text), matchCase, down});
+  }
 };
+
+// Rows for a list, counting how many times the list asked for one.
+struct Rows {
+  std::vector<std::string> lines;
+  mutable std::size_t asked = 0;
+  platform::ListRows source() {
+    return [this](std::size_t i) {
+      ++asked;
+      return std::string_view(lines.at(i));
+    };
+  }
+};
+
+// The list's client area as it paints itself, one COLORREF per pixel.
+std::vector<COLORREF> Painted(HWND list) {
+  RECT r{};
+  GetClientRect(list, &r);
+  HDC screen = GetDC(list);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+  SendMessageA(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(list, screen);
+  return pixels;
+}
+
+std::size_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+  return counters.PrivateUsage;
+}
 
 class WindowBackend : public ::testing::Test {
  protected:
@@ -204,7 +256,8 @@ TEST_F(WindowBackend, ClicksMenuEntriesAndListSelectionsArriveAsCommands) {
 
   events.commands.clear();
   auto editor = Create(app::DirectEditLayout());
-  editor->listAssign(edit_id::List1, {"a", "b", "c"});
+  Rows rows{{"a", "b", "c"}};
+  editor->listSetSource(edit_id::List1, 3, rows.source());
   editor->show();
   SendMessageA(Item(*editor, edit_id::List1), WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(events.commands, std::vector<int>{edit_id::List1});
@@ -267,47 +320,226 @@ TEST_F(WindowBackend, TextsAndCaptionRoundTrip) {
   EXPECT_FALSE(window->visible());
 }
 
-TEST_F(WindowBackend, ListOperationsKeepOrderAndSelection) {
+TEST_F(WindowBackend, TheListDrawsItsRowsAsAPlainListBoxDrawsItsItems) {
   auto window = Create(app::DirectEditLayout());
-  const int list = edit_id::List1;
+  HWND list = Item(*window, edit_id::List1);
   const std::string padded = "127.0.0.1 localhost" + std::string(31, ' ');
-  window->listAppend(list, padded);
-  window->listAppend(list, "b");
-  window->listAppend(list, "c");
-  EXPECT_EQ(window->listItem(list, 0), padded) << "trailing spaces stay";
-  EXPECT_EQ(window->listSelection(list), std::nullopt);
+  Rows rows{{padded, "# a, comment\t tab", std::string("10.0.0.1 a\0hidden", 17), "", "last"}};
+  window->listSetSource(edit_id::List1, rows.lines.size(), rows.source());
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 5);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
 
-  SendMessageA(Item(*window, list), LB_SETCURSEL, 1, 0);
-  EXPECT_TRUE(window->listIsSelected(list, 1));
-  EXPECT_FALSE(window->listIsSelected(list, 0));
-  window->listReplace(list, 1, "   ");
-  EXPECT_EQ(window->listItem(list, 1), "   ");
-  EXPECT_EQ(window->listSelection(list), 1u) << "replacing the selected item keeps it selected";
-  window->listReplace(list, 2, "C");
-  EXPECT_EQ(window->listSelection(list), 1u);
-
-  window->listRemove(list, 0);
-  ASSERT_EQ(window->listCount(list), 2u);
-  EXPECT_EQ(window->listItem(list, 0), "   ");
-  EXPECT_EQ(window->listItem(list, 1), "C");
-  window->listClear(list);
-  EXPECT_EQ(window->listCount(list), 0u);
+  // The list box the editor had before, with the same texts as strings of its own.
+  RECT r{};
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, Hwnd(*window), reinterpret_cast<POINT*>(&r), 2);
+  HWND plain = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
+                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, r.left,
+                               r.top, r.right - r.left, r.bottom - r.top, Hwnd(*window), nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(plain, nullptr);
+  SendMessageA(plain, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  for (const auto& line : rows.lines) SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), SendMessageA(plain, LB_GETITEMHEIGHT, 0, 0));
+  for (const int selected : {-1, 1}) {
+    SCOPED_TRACE(selected);
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    SendMessageA(plain, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    const auto mine = Painted(list), theirs = Painted(plain);
+    ASSERT_EQ(mine.size(), theirs.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < mine.size(); ++i) differ += mine[i] != theirs[i];
+    EXPECT_EQ(differ, 0u) << "pixels that differ from the plain list box's";
+  }
+  DestroyWindow(plain);
 }
 
-TEST_F(WindowBackend, AssigningABigListReplacesItWhole) {
+TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
   auto window = Create(app::DirectEditLayout());
-  const int list = edit_id::List1;
-  window->listAppend(list, "old");
-  std::vector<std::string> items;
-  for (int i = 0; i < 100000; ++i)
-    items.push_back("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256));
-  window->listAssign(list, items);
-  ASSERT_EQ(window->listCount(list), items.size());
-  EXPECT_EQ(window->listItem(list, 0), items[0]);
-  EXPECT_EQ(window->listItem(list, 99999), items[99999]);
-  EXPECT_EQ(window->listItem(list, 100000), "");
-  window->listAssign(list, {});
-  EXPECT_EQ(window->listCount(list), 0u);
+  HWND list = Item(*window, edit_id::List1);
+  Rows rows;
+  constexpr std::size_t kRows = 5'000'000;
+  rows.lines.reserve(kRows);
+  for (std::size_t i = 0; i < kRows; ++i) rows.lines.push_back(std::to_string(i));
+  const std::size_t before = PrivateBytes();
+  window->listSetSource(edit_id::List1, kRows, rows.source());
+  EXPECT_LT(PrivateBytes() - before, std::size_t{1} << 20) << "the list took memory per row";
+  ASSERT_EQ(window->listCount(edit_id::List1), kRows);
+  window->show();
+  UpdateWindow(list);
+  windows.processPendingEvents();
+  RECT client{};
+  GetClientRect(list, &client);
+  const auto inView = static_cast<std::size_t>(client.bottom / SendMessageA(list, LB_GETITEMHEIGHT, 0, 0) + 1);
+  EXPECT_GT(rows.asked, 0u);
+  EXPECT_LE(rows.asked, 4 * inView) << "only the rows in view are asked for, a paint or two";
+
+  // Selecting from the program scrolls the row into view and reports nothing.
+  window->listSelect(edit_id::List1, kRows - 2);
+  EXPECT_EQ(window->listSelection(edit_id::List1), kRows - 2);
+  EXPECT_TRUE(window->listIsSelected(edit_id::List1, kRows - 2));
+  EXPECT_FALSE(window->listIsSelected(edit_id::List1, 0));
+  const auto top = static_cast<std::size_t>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+  EXPECT_LE(top, kRows - 2);
+  EXPECT_GT(top + inView, kRows - 2);
+  EXPECT_TRUE(events.commands.empty());
+
+  // Removing a row before the selected one moves the selection up with its row.
+  rows.lines.erase(rows.lines.begin() + 3);
+  window->listRemove(edit_id::List1, 3);
+  EXPECT_EQ(window->listCount(edit_id::List1), kRows - 1);
+  EXPECT_EQ(window->listSelection(edit_id::List1), kRows - 3);
+  window->listInvalidate(edit_id::List1, kRows - 3);
+  window->listInvalidate(edit_id::List1, kRows);  // no such row: nothing happens
+  UpdateWindow(list);
+
+  // A new source starts with nothing selected; clearing leaves no rows.
+  Rows few{{"x", "y"}};
+  window->listSetSource(edit_id::List1, 2, few.source());
+  EXPECT_EQ(window->listCount(edit_id::List1), 2u);
+  EXPECT_EQ(window->listSelection(edit_id::List1), std::nullopt);
+  window->listClear(edit_id::List1);
+  EXPECT_EQ(window->listCount(edit_id::List1), 0u);
+  window->listSetSource(edit_id::List1, 0, few.source());
+  EXPECT_EQ(window->listCount(edit_id::List1), 0u);
+}
+
+TEST_F(WindowBackend, KeysMoveTheSelectionAsInAPlainListBoxAndReportEachMove) {
+  auto window = Create(app::DirectEditLayout());
+  HWND list = Item(*window, edit_id::List1);
+  Rows rows;
+  constexpr std::size_t kRows = 100'000;
+  for (std::size_t i = 0; i < kRows; ++i) rows.lines.push_back((i % 1000 == 7 ? "b" : "0.0.0.0 ") + std::to_string(i));
+  rows.lines[3] = "# comment";
+  rows.lines[5] = "Bee";
+  rows.lines[9] = std::string("\0b", 2);  // shows as empty
+  window->listSetSource(edit_id::List1, kRows, rows.source());
+  window->show();
+  SetForegroundWindow(Hwnd(*window));
+  SetFocus(list);
+  const auto page = static_cast<std::size_t>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+  RECT client{};
+  GetClientRect(list, &client);
+  const std::size_t perPage = static_cast<std::size_t>(client.bottom) / page;
+
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    std::size_t selected;
+  } steps[] = {
+      {"Down from nothing", WM_KEYDOWN, VK_DOWN, 0},
+      {"Down", WM_KEYDOWN, VK_DOWN, 1},
+      {"Page Down", WM_KEYDOWN, VK_NEXT, 1 + perPage - 1},
+      {"End", WM_KEYDOWN, VK_END, kRows - 1},
+      {"Home", WM_KEYDOWN, VK_HOME, 0},
+      {"a letter, either case", WM_CHAR, 'B', 5},
+      {"the same letter again", WM_CHAR, 'b', 7},
+      {"another letter", WM_CHAR, '#', 3},
+      {"End, then a letter wraps round", WM_KEYDOWN, VK_END, kRows - 1},
+      {"", WM_CHAR, 'b', 5},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    events.commands.clear();
+    PostMessageA(list, step.message, step.key, 1);
+    windows.processPendingEvents();
+    EXPECT_EQ(window->listSelection(edit_id::List1), step.selected);
+    EXPECT_EQ(events.commands, std::vector<int>{edit_id::List1});
+  }
+  // Past the 16 bits that WM_CHARTOITEM has room for, a letter still looks on from the selection.
+  window->listSelect(edit_id::List1, 70'000);
+  PostMessageA(list, WM_CHAR, 'b', 1);
+  windows.processPendingEvents();
+  EXPECT_EQ(window->listSelection(edit_id::List1), 70'007u);
+  // A letter no row starts with moves nothing.
+  events.commands.clear();
+  PostMessageA(list, WM_CHAR, 'z', 1);
+  windows.processPendingEvents();
+  EXPECT_EQ(window->listSelection(edit_id::List1), 70'007u);
+  EXPECT_TRUE(events.commands.empty());
+}
+
+TEST_F(WindowBackend, TheEditorsKeysRunItsFindCommandsOnlyThere) {
+  auto editor = Create(app::DirectEditLayout());
+  auto main = Create(app::RavelstoneLayout());
+  for (auto* window : {editor.get(), main.get()}) {
+    const bool isEditor = window == editor.get();
+    SCOPED_TRACE(isEditor ? "editor" : "main window");
+    window->show();
+    SetForegroundWindow(Hwnd(*window));
+    windows.processPendingEvents();
+    ASSERT_EQ(GetActiveWindow(), Hwnd(*window));
+    events.commands.clear();
+    HWND focus = GetFocus();
+    PostMessageA(focus, WM_KEYDOWN, VK_F3, 1);
+    windows.processPendingEvents();
+    // Ctrl+F as the keyboard gives it, so that the Ctrl key is down when the F arrives.
+    INPUT keys[4] = {};
+    const WORD codes[] = {VK_CONTROL, 'F', 'F', VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+      keys[i].type = INPUT_KEYBOARD;
+      keys[i].ki.wVk = codes[i];
+      keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    ASSERT_EQ(SendInput(4, keys, sizeof(INPUT)), 4u);
+    windows.processPendingEvents();
+    if (isEditor) EXPECT_EQ(events.commands, (std::vector<int>{edit_id::FindNext, edit_id::Find}));
+    else EXPECT_TRUE(events.commands.empty());
+    window->hide();
+  }
+}
+
+TEST_F(WindowBackend, TheFindDialogIsTheSystemsOwnAndReportsFindNext) {
+  auto window = Create(app::DirectEditLayout());
+  window->show();
+  SetForegroundWindow(Hwnd(*window));
+  window->openFind("ads.example", true, false);
+  windows.processPendingEvents();
+  HWND dialog = GetActiveWindow();
+  ASSERT_NE(dialog, Hwnd(*window));
+  EXPECT_EQ(GetWindow(dialog, GW_OWNER), Hwnd(*window));
+  char className[32] = {};
+  GetClassNameA(dialog, className, sizeof className);
+  EXPECT_STREQ(className, "#32770");
+  char text[64] = {};
+  GetDlgItemTextA(dialog, edt1, text, sizeof text);
+  EXPECT_STREQ(text, "ads.example");
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, chx1))) << "no Match whole word only";
+  EXPECT_EQ(IsDlgButtonChecked(dialog, chx2), BST_CHECKED) << "Match case";
+  EXPECT_EQ(IsDlgButtonChecked(dialog, rad1), BST_CHECKED) << "Up";
+
+  // Opening it again brings the same dialog to the front.
+  window->openFind("other", false, true);
+  windows.processPendingEvents();
+  EXPECT_EQ(GetActiveWindow(), dialog);
+
+  // Its keys go through the dialog manager: Tab leaves the text field.
+  SetFocus(GetDlgItem(dialog, edt1));
+  PostMessageA(GetDlgItem(dialog, edt1), WM_KEYDOWN, VK_TAB, 1);
+  windows.processPendingEvents();
+  EXPECT_NE(GetFocus(), GetDlgItem(dialog, edt1));
+
+  SetDlgItemTextA(dialog, edt1, "typed");
+  CheckDlgButton(dialog, chx2, BST_UNCHECKED);
+  CheckRadioButton(dialog, rad1, rad2, rad2);
+  SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  windows.processPendingEvents();
+  EXPECT_EQ(events.finds, (std::vector<Recorder::Find>{{"typed", false, true}}));
+  EXPECT_TRUE(events.commands.empty());
+
+  SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+  windows.processPendingEvents();
+  EXPECT_FALSE(IsWindow(dialog));
+  // Closed, it opens anew, and goes with its window.
+  window->openFind("again", false, true);
+  windows.processPendingEvents();
+  dialog = GetActiveWindow();
+  GetDlgItemTextA(dialog, edt1, text, sizeof text);
+  EXPECT_STREQ(text, "again");
+  window.reset();
+  EXPECT_FALSE(IsWindow(dialog));
+  windows.processPendingEvents();
 }
 
 // The family of the font really drawn with: GetTextFace answers with the name asked for when a

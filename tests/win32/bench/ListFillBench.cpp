@@ -1,10 +1,15 @@
-// Filling the editor's real list box with a block list's lines: the backend's listAssign against
-// a bare fill of the same list box (redraw off, LB_INITSTORAGE, one LB_ADDSTRING per line), taking
-// turns in one run. Prints the ratio of the fastest rounds; exits 1 when it is above 1.5.
+// Showing a block list in the editor's real list: the backend's listSetSource, which gives the list
+// only the number of rows and draws the ones in view from the source, against the list box fill it
+// replaced (a plain list box, redraw off, LB_INITSTORAGE, one LB_ADDSTRING per line), each up to
+// the first paint, and the memory each takes. Prints the figures; the goals are in the README.
+//
+//   listfill_bench.exe [lines] [rounds]
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +32,13 @@ double Now() {
   return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
+std::size_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+  return counters.PrivateUsage;
+}
+
 void BareFill(HWND list, const std::vector<std::string>& items) {
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
@@ -35,13 +47,15 @@ void BareFill(HWND list, const std::vector<std::string>& items) {
   SendMessageA(list, LB_INITSTORAGE, items.size(), static_cast<LPARAM>(bytes));
   for (const auto& item : items) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  UpdateWindow(list);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 100000;
-  const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+  const std::size_t lines = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1000000;
+  const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
   std::vector<std::string> items;
   items.reserve(lines);
   char line[64];
@@ -52,28 +66,54 @@ int main(int argc, char** argv) {
 
   platform::win32::Win32WindowSystem windows;
   Ignore events;
-  // Hidden, as the editor's list is filled while the window loads, before it shows.
   auto window = windows.create(app::DirectEditLayout(), events);
-  HWND list = GetDlgItem(reinterpret_cast<HWND>(window->handle()), app::direct_edit_ids::List1);
+  HWND hwnd = reinterpret_cast<HWND>(window->handle());
+  HWND list = GetDlgItem(hwnd, app::direct_edit_ids::List1);
+  // The list box the editor had before, in the same place.
+  RECT r{};
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+  HWND plain = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                               r.left, r.top, r.right - r.left, r.bottom - r.top, hwnd, nullptr, nullptr, nullptr);
+  SendMessageA(plain, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  window->show();
 
-  double backend = 1e300, bare = 1e300;
+  std::size_t asked = 0;
+  const platform::ListRows rows = [&](std::size_t i) {
+    ++asked;
+    return std::string_view(items[i]);
+  };
+  double source = 1e300, bare = 1e300;
+  std::size_t sourceBytes = 0, bareBytes = 0;
   for (int round = 0; round < rounds; ++round) {
+    ShowWindow(plain, SW_HIDE);
+    ShowWindow(list, SW_SHOW);
+    window->listClear(app::direct_edit_ids::List1);
+    std::size_t before = PrivateBytes();
     double start = Now();
-    window->listAssign(app::direct_edit_ids::List1, items);
-    backend = std::min(backend, Now() - start);
-    const std::size_t shown = window->listCount(app::direct_edit_ids::List1);
-    start = Now();
-    BareFill(list, items);
-    bare = std::min(bare, Now() - start);
-    if (shown != lines || static_cast<std::size_t>(SendMessageA(list, LB_GETCOUNT, 0, 0)) != lines) {
-      std::printf("listfill_bench: the list did not take every line\n");
+    asked = 0;
+    window->listSetSource(app::direct_edit_ids::List1, items.size(), rows);
+    UpdateWindow(list);
+    source = std::min(source, Now() - start);
+    sourceBytes = PrivateBytes() - std::min(before, PrivateBytes());
+    if (window->listCount(app::direct_edit_ids::List1) != lines) {
+      std::printf("listfill_bench: the list does not show every line\n");
       return 2;
     }
+
+    ShowWindow(list, SW_HIDE);
+    ShowWindow(plain, SW_SHOW);
+    SendMessageA(plain, LB_RESETCONTENT, 0, 0);
+    before = PrivateBytes();
+    start = Now();
+    BareFill(plain, items);
+    bare = std::min(bare, Now() - start);
+    bareBytes = PrivateBytes() - std::min(before, PrivateBytes());
     windows.processPendingEvents();
   }
-  const double ratio = backend / bare;
-  std::printf("list box fill, %zu lines, fastest of %d rounds: listAssign %.1f ms, bare LB_ADDSTRING %.1f ms: %.2fx "
-              "(goal 1.5x)\n",
-              lines, rounds, backend, bare, ratio);
-  return ratio <= 1.5 ? 0 : 1;
+  std::printf("editor list, %zu lines, fastest of %d rounds to the first paint: from the source %.2f ms (%zu rows "
+              "asked for, %.1f MB taken), plain list box filled %.1f ms (%.1f MB taken): %.4fx the time\n",
+              lines, rounds, source, asked, static_cast<double>(sourceBytes) / 1e6, bare,
+              static_cast<double>(bareBytes) / 1e6, source / bare);
+  return 0;
 }
