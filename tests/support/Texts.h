@@ -3,6 +3,9 @@
 // Plain constants, so the unit tests and the end-to-end tests under Wine share them.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace rs::test {
 
 // The application title: the main window's caption until the start-up sets the version, and the
@@ -62,6 +65,9 @@ inline constexpr const char* kChangedOutside =
 // Edit file on a file too large to list.
 inline constexpr const char* kTooLarge =
     "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";
+
+// The editor's Find, when no line holds the text.
+inline std::string CannotFind(std::string_view text) { return "Cannot find \"" + std::string(text) + "\"."; }
 
 // Find IP: the box for a name that does not resolve, and the data of each echo request.
 inline constexpr const char* kInvalidTitle = "Invalid";

@@ -10,6 +10,8 @@ namespace {
 
 namespace id = app::direct_edit_ids;
 namespace main_id = app::ravelstone_ids;
+using platform::Shortcut;
+using platform::mb::kInformationOk;
 using platform::mb::kOkOnly;
 using Items = std::vector<std::string>;
 
@@ -331,6 +333,87 @@ TEST_F(DirectEditWindow, ExitAndTheCloseBoxDiscardChangesAndBringTheMainWindowBa
     EXPECT_EQ(q.directEdit.SelectedIndex, 1u);
     EXPECT_EQ(q.EditorWindow().text(id::Text1), "");
   }
+}
+
+TEST_F(DirectEditWindow, FindSelectsTheNextLineHoldingTheTextAsAClickOnItWould) {
+  auto& w = Open("127.0.0.1 localhost\r\n0.0.0.0 ads.one\r\n# ADS below\r\n0.0.0.0 ads.two\r\n\xc9t\xe9\r\n");
+  w.press(Shortcut::CtrlF);
+  ASSERT_EQ(w.findOpened.size(), 1u);
+  EXPECT_EQ(w.findOpened[0].text, "");
+  EXPECT_TRUE(w.findOpened[0].down);
+  EXPECT_FALSE(w.findOpened[0].matchCase);
+
+  const struct {
+    const char* name;
+    std::string text;
+    bool matchCase, down;
+    std::size_t line;
+  } steps[] = {
+      {"from the top, with nothing selected", "ads", false, true, 1},
+      {"on from the selected line, either case", "ads", false, true, 2},
+      {"", "ads", false, true, 3},
+      {"round past the end, once", "ads", false, true, 1},
+      {"up, round past the start", "ads", false, false, 3},
+      {"match case", "ADS", true, true, 2},
+      {"Windows-1252 letters in either case", "\xe9T\xc9", false, true, 4},
+      {"the selected line itself comes last", "\xc9t\xe9", true, true, 4},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    w.findNext(step.text, step.matchCase, step.down);
+    EXPECT_EQ(w.listSelection(id::List1), step.line);
+    EXPECT_EQ(p.directEdit.SelectedIndex, step.line);
+    EXPECT_EQ(w.text(id::Text1), w.item(id::List1, step.line));
+  }
+  // What the click put in the field, Enter takes as untouched; typed over, it replaces the line.
+  w.type(id::Text1, "0.0.0.0 found");
+  w.click(id::Enter);
+  EXPECT_EQ(List()[4], "0.0.0.0 found");
+  EXPECT_TRUE(p.messageBox.shown.empty());
+
+  // No line holds it: the box, and the selection and field stay.
+  p.messageBox.expect(test::CannotFind("ads.three"), kInformationOk, test::kAppTitle);
+  w.findNext("ads.three");
+  EXPECT_TRUE(p.messageBox.done());
+  EXPECT_EQ(w.listSelection(id::List1), 4u);
+  EXPECT_EQ(w.text(id::Text1), "0.0.0.0 found");
+  p.messageBox.expect(test::CannotFind("ADS.ONE"), kInformationOk, test::kAppTitle);
+  w.findNext("ADS.ONE", true, true);
+  EXPECT_TRUE(p.messageBox.done());
+}
+
+TEST_F(DirectEditWindow, F3RepeatsTheLastFindAndOpensTheDialogWhenThereIsNone) {
+  auto& w = Open("a.example\r\nb\r\nA.EXAMPLE\r\nc\r\n");
+  w.press(Shortcut::F3);
+  ASSERT_EQ(w.findOpened.size(), 1u) << "no text yet: F3 opens the dialog";
+  EXPECT_EQ(w.listSelection(id::List1), std::nullopt);
+
+  w.findNext("example", false, false);  // up, with nothing selected: from the bottom
+  EXPECT_EQ(w.listSelection(id::List1), 2u);
+  w.closeFind();
+  w.press(Shortcut::F3);
+  EXPECT_EQ(w.listSelection(id::List1), 0u);
+  EXPECT_EQ(w.text(id::Text1), "a.example");
+  EXPECT_EQ(w.findOpened.size(), 1u);
+
+  // Ctrl+F opens the dialog again on the last search.
+  w.press(Shortcut::CtrlF);
+  ASSERT_EQ(w.findOpened.size(), 2u);
+  EXPECT_EQ(w.findOpened[1].text, "example");
+  EXPECT_FALSE(w.findOpened[1].down);
+
+  // After a Refresh nothing is selected, and the search starts at the end again.
+  w.click(id::Command1);
+  w.press(Shortcut::F3);
+  EXPECT_EQ(w.listSelection(id::List1), 2u);
+  // On an empty list there is nothing to find.
+  test::WriteBytes(hosts, "");
+  w.click(id::Command1);
+  p.messageBox.expect(test::CannotFind("example"), kInformationOk, test::kAppTitle);
+  w.press(Shortcut::F3);
+  EXPECT_TRUE(p.messageBox.done());
+  // The main window has no such keys.
+  EXPECT_TRUE(app::RavelstoneLayout().shortcuts.empty());
 }
 
 }  // namespace

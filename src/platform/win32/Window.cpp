@@ -4,12 +4,14 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/AccessKeys.h"
+#include "platform/win32/ListAccessible.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
@@ -82,7 +84,8 @@ struct Control {
   ControlKind kind;
   SysColour background;
   HWND hwnd;
-  ListRows rows;  // a list's source of rows
+  // A list's source of rows, shared with what answers screen readers for it.
+  std::shared_ptr<ListRows> rows = std::make_shared<ListRows>();
 };
 
 // A row's text as the list shows it: one line, ending at a NUL as any control text does.
@@ -126,10 +129,10 @@ class Win32Window final : public NativeWindow {
     Control& c = controlOf(id);
     HWND list = c.hwnd;
     ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-    c.rows = std::move(rows);
+    *c.rows = std::move(rows);
     // The list keeps only the number of rows: no text, no per-row memory.
     if (count > 0 && ::SendMessageA(list, LB_SETCOUNT, count, 0) < 0) {
-      c.rows = nullptr;
+      *c.rows = nullptr;
       ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
       throw std::bad_alloc();
     }
@@ -138,7 +141,7 @@ class Win32Window final : public NativeWindow {
   void listClear(int id) override {
     Control& c = controlOf(id);
     ::SendMessageA(c.hwnd, LB_RESETCONTENT, 0, 0);
-    c.rows = nullptr;
+    *c.rows = nullptr;
   }
 
   void listInvalidate(int id, std::size_t index) override {
@@ -352,7 +355,8 @@ void Win32Window::createControls(const WindowSpec& spec) {
     // As long a text as the edit control can hold, not the old 32 KB default.
     if (c.kind == ControlKind::TextField || c.kind == ControlKind::HiddenTextField)
       ::SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
-    controls_.push_back({c.id, c.kind, c.background, hwnd, nullptr});
+    controls_.push_back({c.id, c.kind, c.background, hwnd});
+    if (c.kind == ControlKind::ListBox) AnswerScreenReaders(hwnd, controls_.back().rows);
   }
 }
 
@@ -393,9 +397,9 @@ void Win32Window::drawRow(const DRAWITEMSTRUCT& item) const {
   }
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   std::string_view text;
-  if (list->rows && item.itemID != static_cast<UINT>(-1) &&
+  if (*list->rows && item.itemID != static_cast<UINT>(-1) &&
       item.itemID < static_cast<UINT>(::SendMessageA(item.hwndItem, LB_GETCOUNT, 0, 0)))
-    text = Shown(list->rows(item.itemID));
+    text = Shown((*list->rows)(item.itemID));
   HGDIOBJ oldFont = ::SelectObject(item.hDC, reinterpret_cast<HGDIOBJ>(::SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
   const COLORREF oldBack = ::SetBkColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   const COLORREF oldText = ::SetTextColor(item.hDC, ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -412,7 +416,7 @@ void Win32Window::drawRow(const DRAWITEMSTRUCT& item) const {
 // plain list box. -2: nothing to move to, and nothing more to do.
 LRESULT Win32Window::typeAhead(HWND hwnd, char typed) const {
   const Control* list = listOf(hwnd);
-  if (!list || !list->rows) return -2;
+  if (!list || !*list->rows) return -2;
   const auto upper = [](char c) {
     return static_cast<char>(reinterpret_cast<UINT_PTR>(::CharUpperA(reinterpret_cast<LPSTR>(
         static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
@@ -423,7 +427,7 @@ LRESULT Win32Window::typeAhead(HWND hwnd, char typed) const {
   const LRESULT caret = ::SendMessageA(hwnd, LB_GETCARETINDEX, 0, 0);
   for (LRESULT k = 1; k <= count; ++k) {
     const LRESULT i = (std::max<LRESULT>(caret, -1) + k) % count;
-    const std::string_view row = list->rows(static_cast<std::size_t>(i));
+    const std::string_view row = (*list->rows)(static_cast<std::size_t>(i));
     if (!row.empty() && row[0] != '\0' && upper(row[0]) == wanted) return i;
   }
   return -2;
@@ -463,6 +467,8 @@ LRESULT Win32Window::onFindMessage(const FINDREPLACEA& find) {
 void Win32Window::destroy() {
   if (!hwnd_) return;
   HWND hwnd = hwnd_;
+  // Whatever still holds a list's rows (a screen reader) gets no more answers from the form.
+  for (auto& c : controls_) *c.rows = nullptr;
   if (findDialog_ && g_findDialog == findDialog_) g_findDialog = nullptr;
   ::RemovePropA(hwnd, kShortcutsProp);
   if (shortcuts_) ::DestroyAcceleratorTable(shortcuts_);

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <oleacc.h>
 #include <psapi.h>
 
 #include <cstdint>
@@ -402,6 +403,56 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
   EXPECT_EQ(window->listCount(edit_id::List1), 0u);
   window->listSetSource(edit_id::List1, 0, few.source());
   EXPECT_EQ(window->listCount(edit_id::List1), 0u);
+}
+
+TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
+  auto window = Create(app::DirectEditLayout());
+  HWND list = Item(*window, edit_id::List1);
+  Rows rows{{"127.0.0.1 localhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example"}};
+  window->listSetSource(edit_id::List1, 3, rows.source());
+  window->show();
+  SetForegroundWindow(Hwnd(*window));
+  SetFocus(list);
+  window->listSelect(edit_id::List1, 2);
+
+  IAccessible* accessible = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(list, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&accessible)),
+            S_OK);
+  long count = 0;
+  EXPECT_EQ(accessible->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  VARIANT focus;
+  VariantInit(&focus);
+  ASSERT_EQ(accessible->get_accFocus(&focus), S_OK);
+  ASSERT_EQ(focus.vt, VT_I4);
+  EXPECT_EQ(focus.lVal, 3) << "the selected row, as child id";
+  const auto name = [&](long id) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    BSTR text = nullptr;
+    const HRESULT hr = accessible->get_accName(child, &text);
+    std::wstring out = text ? text : L"";
+    SysFreeString(text);
+    return hr == S_OK ? out : L"(failed)";
+  };
+  EXPECT_EQ(name(3), L"0.0.0.0 ads.example");
+  EXPECT_EQ(name(2), L"10.0.0.1 a") << "as far as the row shows";
+  EXPECT_EQ(name(4), L"(failed)") << "no such row";
+  VARIANT child, role, state;
+  VariantInit(&child);
+  child.vt = VT_I4;
+  child.lVal = 3;
+  ASSERT_EQ(accessible->get_accRole(child, &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_LISTITEM);
+  ASSERT_EQ(accessible->get_accState(child, &state), S_OK);
+  EXPECT_TRUE(state.lVal & STATE_SYSTEM_SELECTED);
+
+  // The window gone, the object that a reader still holds answers nothing, and does not crash.
+  window.reset();
+  EXPECT_EQ(name(3), L"(failed)");
+  accessible->Release();
 }
 
 TEST_F(WindowBackend, KeysMoveTheSelectionAsInAPlainListBoxAndReportEachMove) {
