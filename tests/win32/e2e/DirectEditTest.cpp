@@ -1,11 +1,14 @@
 // The direct edit window, worked from outside on the real program: listing the hosts file,
 // changing and deleting lines, Save to file, the way back to the main window, a hosts file it may
-// not write, and a block list of a million lines. The list's texts are never read across processes
-// (LB_GETTEXT does not cross under Wine): items are counted, and the saved file tells the rest.
+// not write, a block list of a million lines, Find, and the keyboard in the list. The list's texts
+// are never read across processes (LB_GETTEXT does not cross under Wine, and the list keeps none):
+// items are counted, the edit field shows the selected line, and the saved file tells the rest.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Driver.h"
@@ -28,6 +31,39 @@ unsigned long long FileIdentity(const std::string& path) {
   const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   return ok ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+
+// A block list of `lines` lines, "0.0.0.0 adsNNNNNNN.tracker.example", with this line end.
+std::string BlockList(std::size_t lines, std::string_view end) {
+  std::string file;
+  file.reserve(lines * 36);
+  char line[64];
+  for (std::size_t i = 0; i < lines; ++i) {
+    const int n = std::snprintf(line, sizeof line, "0.0.0.0 ads%07u.tracker.example", static_cast<unsigned>(i));
+    file.append(line, static_cast<std::size_t>(n)).append(end);
+  }
+  return file;
+}
+
+// The system's Find dialog, as a person uses it: types the text and presses Find Next.
+void FindNext(HWND dialog, std::string_view text) {
+  SetText(Descendant(dialog, 0x480 /* edt1 */, "Edit"), text);
+  PostClick(Descendant(dialog, IDOK, "Button"));
+}
+
+// The list's selected row and the rows in view, as the list reports them (no pointers cross).
+struct ListView {
+  long selected, top, perPage;
+};
+ListView Shown(HWND list) {
+  RECT client{};
+  GetClientRect(list, &client);
+  const auto ask = [&](UINT message) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(list, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) throw Failure("the list does not answer");
+    return static_cast<long>(answer);
+  };
+  return {ask(LB_GETCURSEL), ask(LB_GETTOPINDEX), client.bottom / std::max(1L, ask(LB_GETITEMHEIGHT))};
 }
 
 class DirectEdit : public ProgramOnHostsFile {
@@ -164,6 +200,105 @@ TEST_F(DirectEdit, AMillionLineBlockListOpensAndSavesBackUnchanged) {
   std::printf("1M-line hosts file (%.1f MB) under Wine: Edit file to the list shown %lu ms, Save to file %lu ms\n",
               static_cast<double>(file.size()) / 1e6, static_cast<unsigned long>(opened - opening),
               static_cast<unsigned long>(saved - opened));
+}
+
+TEST_F(DirectEdit, InAMillionLinesCtrlFFindsALineFarDownThatEnterAndDeleteThenChangeAndSaveWrites) {
+  constexpr std::size_t kLines = 1'000'000;
+  const std::string file = BlockList(kLines, "\r\n");
+  Start(file);
+  HWND editor = OpenEditor(Millis(120000));
+  HWND list = Item(editor, edit_ids::List1), field = Item(editor, edit_ids::Text1);
+  ASSERT_EQ(ItemCount(list), kLines);
+
+  Keys(editor, "ctrl+f");
+  HWND find = program->Dialog("Find");
+  FindNext(find, "ADS098765");  // either case; ten lines hold it, the first is found
+  ASSERT_TRUE(WaitUntil([&] { return Text(field) == "0.0.0.0 ads0987650.tracker.example"; }))
+      << "the edit field shows \"" << Text(field) << "\"";
+  ListView v = Shown(list);
+  EXPECT_EQ(v.selected, 987650);
+  EXPECT_TRUE(v.top <= 987650 && 987650 < v.top + v.perPage) << "scrolled into view, top " << v.top;
+  Answer(find, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
+
+  // F3 finds the next one; Enter replaces it, as after a click.
+  Keys(editor, "F3");
+  ASSERT_TRUE(WaitUntil([&] { return Text(field) == "0.0.0.0 ads0987651.tracker.example"; }));
+  EXPECT_EQ(Shown(list).selected, 987651);
+  SetText(field, "0.0.0.0 replaced.example");
+  Click(Item(editor, edit_ids::Enter));
+  SelectItem(editor, edit_ids::List1, 500000);
+  EXPECT_EQ(Text(field), "0.0.0.0 ads0500000.tracker.example");
+  Click(Item(editor, edit_ids::Delete));
+  EXPECT_EQ(ItemCount(list), kLines - 1);
+
+  SlowClick(Item(editor, edit_ids::SaveChange), Millis(120000));
+  std::string expected = file;
+  const std::size_t line = 36;  // "0.0.0.0 adsNNNNNNN.tracker.example\r\n"
+  expected.replace(987651 * line, line, "0.0.0.0 replaced.example\r\n");
+  expected.erase(500000 * line, line);
+  EXPECT_TRUE(Bytes(hosts) == expected) << "the saved file differs";
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message";
+}
+
+TEST_F(DirectEdit, KeysInTheListSelectAndShowLinesAsClicksDo) {
+  std::string file = BlockList(200, "\r\n");
+  file.replace(0, 7, "127.0.0");  // the first line starts with 1
+  file += "broken line\r\n";
+  Start(file);
+  HWND editor = OpenEditor();
+  HWND list = Item(editor, edit_ids::List1), field = Item(editor, edit_ids::Text1);
+  const auto line = [&](long i) {
+    if (i == 200) return std::string("broken line");
+    char text[64];
+    std::snprintf(text, sizeof text, "%s ads%07ld.tracker.example", i == 0 ? "127.0.0" : "0.0.0.0", i);
+    return std::string(text);
+  };
+  Keys(editor, "Tab");  // from Exit, where the focus starts, to the list
+  const long perPage = Shown(list).perPage;
+  ASSERT_GT(perPage, 2);
+  const struct {
+    const char* key;
+    long selected;
+  } steps[] = {{"Down", 0}, {"Down", 1}, {"Next", perPage}, {"End", 200}, {"Home", 0},
+               {"0", 1},    {"0", 2},    {"b", 200},        {"1", 0},   {"Up", 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    Keys(editor, step.key);
+    EXPECT_TRUE(WaitUntil([&] { return Text(field) == line(step.selected); })) << "the field shows \"" << Text(field) << "\"";
+    const ListView v = Shown(list);
+    EXPECT_EQ(v.selected, step.selected);
+    EXPECT_TRUE(v.top <= step.selected && step.selected < v.top + v.perPage);
+  }
+  // What the keys selected, Delete removes, as after a click.
+  Keys(editor, "End");
+  ASSERT_TRUE(WaitUntil([&] { return Text(field) == "broken line"; }));
+  Click(Item(editor, edit_ids::Delete));
+  Click(Item(editor, edit_ids::SaveChange));
+  EXPECT_EQ(Bytes(hosts), file.substr(0, file.size() - std::string("broken line\r\n").size()));
+}
+
+TEST_F(DirectEdit, FindWithNoMatchSaysSoAndChangesNothing) {
+  Start("127.0.0.1 localhost\r\n10.0.0.1 server1\r\n");
+  HWND editor = OpenEditor();
+  HWND field = Item(editor, edit_ids::Text1);
+  SelectItem(editor, edit_ids::List1, 1);
+  Keys(editor, "ctrl+f");
+  HWND find = program->Dialog("Find");
+  FindNext(find, "nowhere.example");
+  HWND box = program->Dialog(test::kAppTitle);
+  const MessageBoxView view = ReadMessageBox(box);
+  EXPECT_EQ(view.text, test::CannotFind("nowhere.example"));
+  EXPECT_EQ(view.buttons, std::vector<int>{IDOK});
+  Answer(box, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+  EXPECT_EQ(Text(field), "10.0.0.1 server1");
+  EXPECT_EQ(Shown(Item(editor, edit_ids::List1)).selected, 1);
+  // The dialog stays for another try.
+  FindNext(find, "server2");
+  box = program->Dialog(test::kAppTitle);
+  EXPECT_EQ(ReadMessageBox(box).text, test::CannotFind("server2"));
+  Answer(box, IDOK);
 }
 
 }  // namespace
