@@ -51,13 +51,28 @@ else
   status=1
 fi
 
-# Under Wine: the editor's list box filled with 100k lines through the backend, against a bare
-# fill of the same list box.
+# Under Wine, the real program on block lists of 1M and 5M lines: Edit file until the list holds
+# every line, against reading the file whole through the same file port and counting its lines;
+# its peak memory with 5M lines listed; Enter and Delete on that list.
+say "editor_wine_bench"
+if cmake --build "$win32" --target editor_wine_bench >/dev/null; then
+  export RAVELSTONE_WINEPREFIX="$win32/wineprefix"
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    "$root/scripts/wine-run.sh" "$win32/tests/win32/e2e/editor_wine_bench.exe" 3 || status=1
+  rs_wine_vars "$RAVELSTONE_WINEPREFIX"
+  rs_wine_stop
+else
+  echo "bench.sh: editor_wine_bench build failed"
+  status=1
+fi
+
+# Under Wine: the editor's list shown with 1M rows from its source, against filling the plain list
+# box it replaced with the same lines.
 say "listfill_bench"
 if cmake --build "$win32" --target listfill_bench >/dev/null; then
   export RAVELSTONE_WINEPREFIX="$win32/wineprefix"
   xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    "$root/scripts/wine-run.sh" "$win32/tests/win32/bench/listfill_bench.exe" 100000 5 || status=1
+    "$root/scripts/wine-run.sh" "$win32/tests/win32/bench/listfill_bench.exe" 1000000 3 || status=1
   rs_wine_vars "$RAVELSTONE_WINEPREFIX"
   rs_wine_stop
 else

@@ -81,11 +81,12 @@ std::vector<COLORREF> Painted(HWND list) {
   return pixels;
 }
 
+// The process's committed private memory (Wine leaves PrivateUsage at 0 but counts this one).
 std::size_t PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return counters.PrivateUsage;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
 }
 
 class WindowBackend : public ::testing::Test {

@@ -32,11 +32,12 @@ double Now() {
   return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
+// The process's committed private memory (Wine leaves PrivateUsage at 0 but counts this one).
 std::size_t PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return counters.PrivateUsage;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.PagefileUsage;
 }
 
 void BareFill(HWND list, const std::vector<std::string>& items) {
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     window->listSetSource(app::direct_edit_ids::List1, items.size(), rows);
     UpdateWindow(list);
     source = std::min(source, Now() - start);
-    sourceBytes = PrivateBytes() - std::min(before, PrivateBytes());
+    sourceBytes = std::max(sourceBytes, PrivateBytes() - std::min(before, PrivateBytes()));
     if (window->listCount(app::direct_edit_ids::List1) != lines) {
       std::printf("listfill_bench: the list does not show every line\n");
       return 2;
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     start = Now();
     BareFill(plain, items);
     bare = std::min(bare, Now() - start);
-    bareBytes = PrivateBytes() - std::min(before, PrivateBytes());
+    bareBytes = std::max(bareBytes, PrivateBytes() - std::min(before, PrivateBytes()));
     windows.processPendingEvents();
   }
   std::printf("editor list, %zu lines, fastest of %d rounds to the first paint: from the source %.2f ms (%zu rows "

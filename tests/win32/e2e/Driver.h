@@ -149,6 +149,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   DWORD id() const { return info_.dwProcessId; }
+  HANDLE process() const { return info_.hProcess; }
   bool Running() const;
   // The main window once it is visible.
   HWND MainWindow(Millis timeout = kWait) const;
