@@ -36,47 +36,36 @@ else
   status=1
 fi
 
-# Under Wine, on a display of its own: the real program's Find IP on localhost against five plain
-# echo round trips to 127.0.0.1.
-say "findip_bench"
+# run_wine_bench TARGET EXE [ARGS...]: builds TARGET in the win32 build and runs EXE (a path in
+# that build) under Wine, on a display of its own.
 win32="$build_root/win32"
-if cmake --preset win32 -B "$win32" >/dev/null && cmake --build "$win32" --target findip_bench >/dev/null; then
+run_wine_bench() {
+  local target="$1" exe="$2"
+  shift 2
+  say "$target"
+  if ! cmake --build "$win32" --target "$target" >/dev/null; then
+    echo "bench.sh: $target build failed"
+    status=1
+    return
+  fi
   export RAVELSTONE_WINEPREFIX="$win32/wineprefix"
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    "$root/scripts/wine-run.sh" "$win32/tests/win32/e2e/findip_bench.exe" 20 || status=1
+  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$root/scripts/wine-run.sh" "$win32/$exe" "$@" || status=1
   rs_wine_vars "$RAVELSTONE_WINEPREFIX"
   rs_wine_stop
-else
-  echo "bench.sh: win32 build failed"
-  status=1
-fi
+}
 
-# Under Wine, the real program on block lists of 1M and 5M lines: Edit file until the list holds
-# every line, against reading the file whole through the same file port and counting its lines;
-# its peak memory with 5M lines listed; Enter and Delete on that list.
-say "editor_wine_bench"
-if cmake --build "$win32" --target editor_wine_bench >/dev/null; then
-  export RAVELSTONE_WINEPREFIX="$win32/wineprefix"
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    "$root/scripts/wine-run.sh" "$win32/tests/win32/e2e/editor_wine_bench.exe" 3 || status=1
-  rs_wine_vars "$RAVELSTONE_WINEPREFIX"
-  rs_wine_stop
+if cmake --preset win32 -B "$win32" >/dev/null; then
+  # The real program's Find IP on localhost against five plain echo round trips to 127.0.0.1.
+  run_wine_bench findip_bench tests/win32/e2e/findip_bench.exe 20
+  # The real program on block lists of 1M and 5M lines: Edit file until the list holds every line,
+  # against reading the file whole through the same file port and counting its lines; its peak
+  # memory with 5M lines listed; Enter and Delete on that list.
+  run_wine_bench editor_wine_bench tests/win32/e2e/editor_wine_bench.exe 3
+  # The editor's list shown with 1M rows from its source, against filling the plain list box it
+  # replaced with the same lines.
+  run_wine_bench listfill_bench tests/win32/bench/listfill_bench.exe 1000000 3
 else
-  echo "bench.sh: editor_wine_bench build failed"
-  status=1
-fi
-
-# Under Wine: the editor's list shown with 1M rows from its source, against filling the plain list
-# box it replaced with the same lines.
-say "listfill_bench"
-if cmake --build "$win32" --target listfill_bench >/dev/null; then
-  export RAVELSTONE_WINEPREFIX="$win32/wineprefix"
-  xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
-    "$root/scripts/wine-run.sh" "$win32/tests/win32/bench/listfill_bench.exe" 1000000 3 || status=1
-  rs_wine_vars "$RAVELSTONE_WINEPREFIX"
-  rs_wine_stop
-else
-  echo "bench.sh: listfill_bench build failed"
+  echo "bench.sh: win32 configure failed"
   status=1
 fi
 
