@@ -140,7 +140,7 @@ int Run(int rounds) {
         char prefix[MAX_PATH] = {};
         if (GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix)) {
           const UnixResult hwm = RunUnix(std::string("for p in $(pgrep -f ravelstone.exe); do tr '\\0' '\\n' "
-                                                     "</proc/$p/environ | grep -qx 'WINEPREFIX=") +
+                                                     "2>/dev/null </proc/$p/environ | grep -qx 'WINEPREFIX=") +
                                          prefix + "' && grep VmHWM /proc/$p/status; done");
           std::printf("  the Wine process's own count: %s", hwm.output.empty() ? "not found\n" : hwm.output.c_str());
         }
