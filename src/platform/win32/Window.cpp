@@ -126,7 +126,7 @@ class Win32Window final : public NativeWindow {
   }
 
   void listSetSource(int id, std::size_t count, ListRows rows) override {
-    Control& c = controlOf(id);
+    const Control& c = controlOf(id);
     HWND list = c.hwnd;
     ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
     *c.rows = std::move(rows);
@@ -139,7 +139,7 @@ class Win32Window final : public NativeWindow {
   }
 
   void listClear(int id) override {
-    Control& c = controlOf(id);
+    const Control& c = controlOf(id);
     ::SendMessageA(c.hwnd, LB_RESETCONTENT, 0, 0);
     *c.rows = nullptr;
   }
@@ -197,9 +197,9 @@ class Win32Window final : public NativeWindow {
     return text;
   }
 
-  HWND control(int id) const { return const_cast<Win32Window*>(this)->controlOf(id).hwnd; }
-  Control& controlOf(int id) {
-    for (auto& c : controls_)
+  HWND control(int id) const { return controlOf(id).hwnd; }
+  const Control& controlOf(int id) const {
+    for (const auto& c : controls_)
       if (c.id == id) return c;
     throw std::invalid_argument("no control with id " + std::to_string(id));
   }
