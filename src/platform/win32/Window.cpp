@@ -642,9 +642,11 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == FindMessage()) return onFindMessage(*reinterpret_cast<const FINDREPLACEA*>(lParam));
   switch (message) {
     case WM_MEASUREITEM:
+      if (reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlType != ODT_LISTBOX) break;
       measureRow(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_DRAWITEM:
+      if (reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlType != ODT_LISTBOX) break;
       drawRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_CHARTOITEM:
@@ -677,8 +679,9 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       moveFocus(wParam, lParam);
       return 0;
     default:
-      return ::DefWindowProcA(hwnd_, message, wParam, lParam);
+      break;
   }
+  return ::DefWindowProcA(hwnd_, message, wParam, lParam);
 }
 
 LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
