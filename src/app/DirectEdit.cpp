@@ -134,9 +134,9 @@ void DirectEdit::OnFind(std::string_view text, bool matchCase, bool down) {
 }
 
 void DirectEdit::FindLine() {
-  // With no line selected the search starts at the top (or, searching up, at the bottom).
+  // With no line selected, the whole list from the top (or, searching up, from the bottom).
   const auto selected = Window().listSelection(id::List1);
-  const std::size_t from = selected ? *selected : findDown_ ? lines_.Size() - 1 : lines_.Size();
+  const std::size_t from = selected ? *selected : lines_.Size();
   const auto found = hosts::FindLine(lines_, findText_, from, findMatchCase_, findDown_);
   if (!found) {
     services_.messageBox.show("Cannot find \"" + findText_ + "\".", platform::mb::kInformationOk);
