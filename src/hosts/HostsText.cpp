@@ -12,13 +12,4 @@ std::string_view LineEndText(LineEnd end) {
   return {};
 }
 
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  LineSplitter splitter;
-  const auto keep = [&](std::string_view line, LineEnd end) { lines.push_back({std::string(line), end}); };
-  splitter.Feed(text, keep);
-  splitter.Finish(keep);
-  return lines;
-}
-
 }  // namespace rs::hosts
