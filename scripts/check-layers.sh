@@ -48,7 +48,8 @@ while IFS= read -r -d '' file; do
     if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
       header="${BASH_REMATCH[1]}"
       to="$(folder_of "$header")"
-      # Generated headers (app/Version.h) live in the build folder but belong to their folder.
+      # A generated header (platform/Version.h, from src/platform/Version.h.in) lives in the
+      # build folder but belongs to the folder of its template.
       if [[ " $allowed " != *" $to "* ]]; then
         echo "check-layers: $rel:$lineno includes \"$header\", from $to/, above $from/"
         faults=$((faults + 1))
@@ -56,7 +57,8 @@ while IFS= read -r -d '' file; do
     elif [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\<([^\>]+)\> ]]; then
       header="${BASH_REMATCH[1],,}"
       case "$header" in
-        windows.h | winsock*.h | commctrl.h | commdlg.h | shellapi.h | winreg.h | iphlpapi.h | icmpapi.h)
+        windows.h | winsock*.h | commctrl.h | commdlg.h | shellapi.h | winreg.h | iphlpapi.h | icmpapi.h | \
+          oleacc.h | ipexport.h)
           if [[ $from != platform/win32 && $from != program ]]; then
             echo "check-layers: $rel:$lineno includes <${BASH_REMATCH[1]}> outside platform/win32/ and program/"
             faults=$((faults + 1))
