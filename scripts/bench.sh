@@ -5,17 +5,15 @@
 #   bash scripts/bench.sh
 #
 # Everything past the install runs in a network namespace of its own that has only loopback, so a
-# benchmark that touches the network reaches nothing but 127.0.0.0/8.
+# benchmark that touches the network reaches nothing but 127.0.0.0/8, and names not in the hosts
+# file are looked up on loopback.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
-  bash "$root/scripts/install-deps.sh" || { echo "bench.sh: installing the dependencies failed" >&2; exit 1; }
-  if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
-  exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 bash "${BASH_SOURCE[0]}" "$@"
-fi
-ip link set lo up || { echo "bench.sh: cannot bring up loopback in the private namespace" >&2; exit 1; }
+# shellcheck source=netns.sh
+source "$root/scripts/netns.sh"
+rs_netns_enter "${BASH_SOURCE[0]}" "$@"
 
 # shellcheck source=wine-env.sh
 source "$root/scripts/wine-env.sh"

@@ -12,6 +12,8 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# shellcheck source=fuzz-loop.sh
+source "$root/scripts/fuzz-loop.sh"
 seconds="${1:-600}"
 shift $(($# > 0 ? 1 : 0))
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz.sh: the duration is a number of seconds, not '$seconds'" >&2; exit 2; }
@@ -33,35 +35,11 @@ targets=()
 if (($# > 0)); then
   for name in "$@"; do targets+=("$dir/fuzz/$name"); done
 else
-  mapfile -t targets < <(find "$dir/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
+  mapfile -t targets < <(rs_fuzz_targets "$dir")
 fi
 ((${#targets[@]})) || { echo "fuzz.sh: no fuzz targets found in $dir/fuzz" >&2; exit 1; }
 
-pids=()
 for t in "${targets[@]}"; do
   [[ -x $t ]] || { echo "fuzz.sh: no target $t" >&2; exit 2; }
-  name="$(basename "$t")"
-  work="$dir/corpus/$name"
-  mkdir -p "$work"
-  [[ -d $root/fuzz/corpus/$name ]] && cp -rn "$root/fuzz/corpus/$name/." "$work/"
-  echo "fuzz.sh: $name for ${seconds}s (log $logs/$name.log)" >&2
-  # One job a target; a crash stops that target and leaves its input behind.
-  (cd "$dir" && "$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$dir/$name-" "$work" </dev/null >"$logs/$name.log" 2>&1) &
-  pids+=($!)
 done
-
-status=0
-for i in "${!targets[@]}"; do
-  name="$(basename "${targets[$i]}")"
-  if wait "${pids[$i]}"; then
-    runs="$(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 executions in \2 s/p' "$logs/$name.log" | tail -n 1)"
-    corpus="$(find "$dir/corpus/$name" -type f | wc -l)"
-    printf '%-24s passed  %s, corpus %s inputs\n' "$name" "${runs:-?}" "$corpus"
-  else
-    tail -n 40 "$logs/$name.log"
-    printf '%-24s FAILED  log %s, input in %s\n' "$name" "$logs/$name.log" "$dir/$name-*"
-    status=1
-  fi
-done
-exit "$status"
+rs_fuzz_run "$seconds" "$dir" "$logs" "${targets[@]}"

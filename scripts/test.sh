@@ -9,6 +9,9 @@
 # win32: ravelstone.exe and the Windows tests (unit, backends, end to end) under Wine, headless,
 # in a prefix inside the build folder; fuzz: each fuzz target for a short run, once fuzz/ exists.
 # Build folders: build/<phase>, or $RAVELSTONE_BUILD/<phase>. Logs: build/logs/.
+#
+# No `set -e`: a failing phase, or a failing step in one, is recorded and the next phase still
+# runs, so one run reports every phase; each step's status is checked where it is run.
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,32 +22,15 @@ for p in "${phases[@]}"; do
   [[ " ${all_phases[*]} " == *" $p "* ]] || { echo "test.sh: unknown phase '$p' (${all_phases[*]})" >&2; exit 2; }
 done
 
-# Everything past the install runs in a network namespace of its own that has only loopback, so
-# nothing a build or a test does can reach any address but 127.0.0.0/8.
-if [[ ${RAVELSTONE_IN_NETNS:-} != 1 ]]; then
-  bash "$root/scripts/install-deps.sh" || { echo "test.sh: installing the dependencies failed" >&2; exit 1; }
-  # A mount namespace of its own too, so the resolver can be pointed at loopback below without
-  # touching the machine's own /etc/resolv.conf.
-  if [[ $(id -u) == 0 ]]; then ns=(unshare -n); else ns=(unshare -r -n); fi
-  # (A chroot whose root is no mount point cannot have one; the network namespace is what matters.)
-  if "${ns[@]}" -m --propagation private true 2>/dev/null; then ns+=(-m --propagation private); fi
-  exec "${ns[@]}" env RAVELSTONE_IN_NETNS=1 RAVELSTONE_OUTER_MNT="$(readlink /proc/self/ns/mnt)" \
-    bash "${BASH_SOURCE[0]}" "${phases[@]}"
-fi
-PATH="$PATH:/usr/sbin:/sbin"
-ip link set lo up || { echo "test.sh: cannot bring up loopback in the private namespace" >&2; exit 1; }
-# Name look-ups of names that are not in the hosts file go to a server on loopback (there is
-# none), never to the machine's configured one.
-# Only ever inside the mount namespace made above: the machine's own file stays as it is.
-if [[ -n ${RAVELSTONE_OUTER_MNT:-} && $(readlink /proc/self/ns/mnt) != "$RAVELSTONE_OUTER_MNT" ]]; then
-  resolv="$(mktemp)"
-  printf 'nameserver 127.0.0.1\n' > "$resolv"
-  mount --bind "$resolv" /etc/resolv.conf 2>/dev/null ||
-    echo "test.sh: note: could not point the resolver at loopback; look-ups fail for want of a route" >&2
-fi
+# Everything past the install runs in a network namespace of its own that has only loopback.
+# shellcheck source=netns.sh
+source "$root/scripts/netns.sh"
+rs_netns_enter "${BASH_SOURCE[0]}" "${phases[@]}"
 
 # shellcheck source=wine-env.sh
 source "$root/scripts/wine-env.sh"
+# shellcheck source=fuzz-loop.sh
+source "$root/scripts/fuzz-loop.sh"
 build_root="${RAVELSTONE_BUILD:-$root/build}"
 logs="$build_root/logs"
 mkdir -p "$logs"
@@ -132,40 +118,6 @@ phase_win32() {
   return "$status"
 }
 
-# run_fuzz_targets DIR: every executable named fuzz_* under DIR runs for $fuzz_seconds seconds, all
-# at once, each from a copy of fuzz/corpus/<name>/ when there is one. Fails when any finds a crash.
-run_fuzz_targets() {
-  local dir="$1" t name work status=0
-  local -a targets=() pids=()
-  mapfile -t targets < <(find "$dir" -path '*/CMakeFiles' -prune -o -type f -name 'fuzz_*' -perm -u+x -print | sort)
-  if ((${#targets[@]} == 0)); then
-    echo "fuzz: no fuzz_* targets built yet"
-    return 0
-  fi
-  for t in "${targets[@]}"; do
-    name="$(basename "$t")"
-    work="$dir/corpus/$name"
-    mkdir -p "$work"
-    [[ -d $root/fuzz/corpus/$name ]] && cp -rn "$root/fuzz/corpus/$name/." "$work/"
-    echo "fuzz: $name for ${fuzz_seconds}s"
-    (cd "$dir" && "$t" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="$dir/$name-" "$work" </dev/null >"$logs/$name.log" 2>&1) &
-    pids+=($!)
-  done
-  for i in "${!targets[@]}"; do
-    if ! wait "${pids[$i]}"; then
-      name="$(basename "${targets[$i]}")"
-      tail -n 40 "$logs/$name.log"
-      echo "fuzz: $name failed; log in $logs/$name.log, input that broke it in $dir/$name-*"
-      status=1
-    else
-      name="$(basename "${targets[$i]}")"
-      echo "fuzz: $name passed, $(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 executions in \2 s/p' "$logs/$name.log")"
-    fi
-  done
-  return "$status"
-}
-
 phase_fuzz() {
   if [[ ! -f $root/fuzz/CMakeLists.txt ]]; then
     say "fuzz: no fuzz/CMakeLists.txt yet; skipped"
@@ -173,7 +125,13 @@ phase_fuzz() {
   fi
   configure_and_build fuzz || return 1
   say "fuzz: short runs"
-  run_fuzz_targets "$build_root/fuzz"
+  local -a targets
+  mapfile -t targets < <(rs_fuzz_targets "$build_root/fuzz")
+  if ((${#targets[@]} == 0)); then
+    echo "fuzz: no fuzz_* targets built yet"
+    return 0
+  fi
+  rs_fuzz_run "$fuzz_seconds" "$build_root/fuzz" "$logs" "${targets[@]}"
 }
 
 failed=()
