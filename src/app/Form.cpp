@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+#include "platform/ScopeGuard.h"
+
 namespace rs::app {
 
 Application::Application(platform::WindowSystem& windows, platform::MessageBox& messageBox)
@@ -49,10 +51,7 @@ Form::~Form() = default;
 void Form::Load() {
   if (window_ || loading_) return;
   loading_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{loading_};
+  const platform::ScopeGuard reset([this] { loading_ = false; });
   window_ = app_.windows().create(spec_, *this);
   app_.noteLoaded();
   Form_Load();

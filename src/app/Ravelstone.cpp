@@ -100,7 +100,7 @@ void Ravelstone::OptMenu1_Click() { EditFile_Click(); }
 void Ravelstone::OnCommand(int command) {
   // While the echo probe lets the window handle its events, only Exit may run: nothing may close
   // the probe's handle or unload the window under it.
-  if (Lookup.probeRunning && command != id::Exit) return;
+  if (findIp_ && command != id::Exit) return;
   switch (command) {
     case id::RodeVU: RodeVu_Click(); break;
     case id::ActionButton: ActionButton_Click(); break;

@@ -1,6 +1,7 @@
 // The main window: site and IP fields, its commands, and the start-up sequence behind its load.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "app/Form.h"
@@ -37,6 +38,7 @@ class Ravelstone : public Form {
   std::string HostFile;
   // The common dialog control: a control, so it starts afresh with each load of the window.
   platform::CommonDialog CommonDialog1;
+  // What the lookup keeps between Find IP commands.
   lookup::SiteLookupState Lookup;
 
  protected:
@@ -48,7 +50,7 @@ class Ravelstone : public Form {
   void EnsureHostsFile();
   // Shows the open-file dialog with the settings the three browses share; true on a choice.
   bool Browse(std::string_view filter, const std::string* initDir);
-  // The Winsock and ICMP procedures behind Find IP.
+  // The Winsock and ICMP procedures behind Find IP; they run the steps of `findIp_`.
   bool vbWSAStartup();
   void vbGetHostName();
   void vbGetHostByName();
@@ -60,6 +62,8 @@ class Ravelstone : public Form {
   platform::Services& services_;
   settings::Registry& registry_;
   DirectEdit* directEdit_ = nullptr;
+  // The running Find IP's lookup, which holds its session and ICMP handle; empty between commands.
+  std::optional<lookup::SiteLookup> findIp_;
 };
 
 }  // namespace rs::app

@@ -1,12 +1,15 @@
-// State of the site lookup that the main window keeps between Find IP commands, and the records
-// the echo probe hands to the platform byte for byte.
+// The site lookup behind Find IP: its steps over Winsock and ICMP, the state the main window keeps
+// between commands, and the records the echo probe hands to the platform byte for byte.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "lookup/NetHandles.h"
 #include "platform/Net.h"
 
 namespace rs::lookup {
@@ -33,16 +36,15 @@ struct EchoReplyRecord {
 static_assert(sizeof(EchoReplyRecord) == 156);
 static_assert(offsetof(EchoReplyRecord, Options) == 20);
 
+// What the lookup keeps from one command to the next; each command sets anew what it uses.
 struct SiteLookupState {
   platform::WsaData WsaData;
   std::string HostName;
   std::uint32_t DestAddress = 0;  // network byte order, as the host entry holds it
   std::array<std::uint8_t, 4> AddressChars{};
-  platform::IcmpHandle IcmpHandle = 0;
   std::string EchoPayload;
   IpOptionsRecord IpOptions;
   EchoReplyRecord EchoReply;
-  bool probeRunning = false;
 };
 
 std::int32_t LoByte(std::int16_t w);
@@ -61,5 +63,51 @@ bool WinsockVersionSupported(std::int32_t major, std::int32_t minor);
 std::string EchoPayload();
 // The address as dotted decimal, its bytes in the order they stand.
 std::string DottedAddress(const std::array<std::uint8_t, 4>& address);
+
+// One Find IP's steps, in the order the command runs them. It lives for one command: the session
+// and the ICMP handle it opens go back by its steps, or when it is left on any other way.
+class SiteLookup {
+ public:
+  SiteLookup(platform::Winsock& winsock, platform::Icmp& icmp, SiteLookupState& state)
+      : winsock_(winsock), icmp_(icmp), state_(state), session_(winsock), icmpFile_(icmp) {}
+
+  struct StartResult {
+    bool responding;  // WSAStartup returned 0
+    // The version in WsaData, which a failed start leaves as an earlier one filled it.
+    std::int32_t major, minor;
+    bool supported;
+  };
+  StartResult StartSession();
+
+  struct LocalName {
+    std::optional<std::string> name;  // absent when gethostname failed
+    int error = 0;                    // WSAGetLastError's code then
+  };
+  LocalName LocalHostName();
+
+  // Looks `site` up exactly as given and keeps its first address for the probe (0 when it does
+  // not resolve). Returns that address in dotted form, or nothing.
+  std::optional<std::string> Resolve(const std::string& site);
+
+  // False when no handle could be created; the probe goes on with the invalid one.
+  bool OpenIcmp();
+  // Sends the echo requests, asking `goOn` before each whether to: the caller lets the window
+  // handle its events there. False when it said no. No reply count is looked at.
+  bool SendEchoes(const std::function<bool()>& goOn);
+  // IcmpCloseHandle's result.
+  bool CloseIcmp();
+  // WSACleanup's result.
+  int EndSession();
+  // The program has ended: nothing more is called, and what is still open is left to the system.
+  void LeaveToSystem();
+
+ private:
+  platform::Winsock& winsock_;
+  platform::Icmp& icmp_;
+  SiteLookupState& state_;
+  // Declared in the order they open, so that the handle goes back before the session ends.
+  WinsockSession session_;
+  IcmpFile icmpFile_;
+};
 
 }  // namespace rs::lookup

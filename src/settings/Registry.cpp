@@ -6,6 +6,23 @@
 
 namespace rs::settings {
 
+namespace {
+// An open key, closed on every way out. The handle may stay null when the open failed; it is
+// closed all the same, as the store always has, and the close then simply fails.
+class OpenKey {
+ public:
+  explicit OpenKey(platform::RegistryApi& api) : api_(api) {}
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+  ~OpenKey() { api_.RegCloseKey(handle); }
+
+  platform::RegKey handle = 0;
+
+ private:
+  platform::RegistryApi& api_;
+};
+}  // namespace
+
 std::string StripAtNull(std::string_view text) {
   const auto nul = text.find('\0');
   return std::string(nul == std::string_view::npos ? text : text.substr(0, nul));
@@ -13,11 +30,9 @@ std::string StripAtNull(std::string_view text) {
 
 std::optional<std::string> Registry::GetSettingString(platform::RegKey root, std::string_view keyPath,
                                                       std::string_view valueName) {
-  platform::RegKey key = 0;
-  api_.RegOpenKeyA(root, keyPath, key);  // a missing key leaves the handle null and the query fails
-  auto result = RegQueryStringValue(key, valueName);
-  api_.RegCloseKey(key);
-  return result;
+  OpenKey key(api_);
+  api_.RegOpenKeyA(root, keyPath, key.handle);  // a missing key leaves the handle null and the query fails
+  return RegQueryStringValue(key.handle, valueName);
 }
 
 std::optional<std::string> Registry::RegQueryStringValue(platform::RegKey key, std::string_view valueName) {
@@ -41,12 +56,11 @@ std::optional<std::string> Registry::RegQueryStringValue(platform::RegKey key, s
 
 void Registry::SaveSettingString(platform::RegKey root, std::string_view keyPath, std::string_view valueName,
                                  std::string_view text) {
-  platform::RegKey key = 0;
-  api_.RegCreateKeyA(root, keyPath, key);
+  OpenKey key(api_);
+  api_.RegCreateKeyA(root, keyPath, key.handle);
   std::string data(text);  // std::string keeps a NUL after its last character
-  api_.RegSetValueExA(key, valueName, platform::kRegSz, reinterpret_cast<const std::uint8_t*>(data.c_str()),
+  api_.RegSetValueExA(key.handle, valueName, platform::kRegSz, reinterpret_cast<const std::uint8_t*>(data.c_str()),
                       static_cast<std::uint32_t>(data.size() + 1));
-  api_.RegCloseKey(key);
 }
 
 }  // namespace rs::settings

@@ -1,6 +1,8 @@
 // The settings store's read and write rules against a registry that keeps the real rules.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "settings/Registry.h"
 #include "support/FakeRegistry.h"
 
@@ -61,6 +63,15 @@ TEST(Settings, ValueThatGrowsBetweenTheTwoQueriesIsAbsent) {
   };
   settings::Registry store(api);
   EXPECT_EQ(store.GetSettingString(kHkeyCurrentUser, SettingsKeyPath, "HostsFile"), std::nullopt);
+}
+
+TEST(Settings, AReadThatThrowsReachesTheCallerAndTheKeyIsClosed) {
+  test::FakeRegistry api;
+  api.setString(SettingsKeyPath, "HostsFile", "C:\\hosts");
+  api.afterQuery = [] { throw std::bad_alloc(); };
+  settings::Registry store(api);
+  EXPECT_THROW(store.GetSettingString(kHkeyCurrentUser, SettingsKeyPath, "HostsFile"), std::bad_alloc);
+  EXPECT_EQ(api.openHandles(), 0);
 }
 
 TEST(Settings, SaveCreatesTheKeyPathAndStoresTheTextWithItsNul) {
