@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -113,8 +112,8 @@ class Win32Window final : public NativeWindow {
     ::SetWindowTextA(control(id), std::string(text).c_str());
   }
 
-  void listSetSource(int id, std::size_t count, ListRows rows) override {
-    if (!listOf(id).setSource(count, std::move(rows))) throw std::bad_alloc();
+  bool listSetSource(int id, std::size_t count, ListRows rows) override {
+    return listOf(id).setSource(count, std::move(rows));
   }
   void listClear(int id) override { listOf(id).clear(); }
   void listInvalidate(int id, std::size_t index) override { listOf(id).invalidate(index); }
