@@ -1,6 +1,5 @@
 #include "app/DirectEdit.h"
 
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -57,9 +56,7 @@ void DirectEdit::LoadList() {
     case hosts::LoadResult::TooLarge: tooLarge(); return;
     default: break;
   }
-  try {
-    Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); });
-  } catch (const std::bad_alloc&) {
+  if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
     // The list could not take that many rows.
     tooLarge();
     return;

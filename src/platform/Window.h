@@ -81,6 +81,8 @@ class WindowEvents {
 };
 
 // One real window with its controls. Created hidden; destroying the object destroys the window.
+// An id that names no control of the window (for the list operations, no list) is a mistake in
+// the program, not a failure of the system: those calls throw std::invalid_argument.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
@@ -97,10 +99,14 @@ class NativeWindow {
 
   // Single-selection, unsorted list. It holds no copy of its rows: it asks `rows` for each one
   // it shows, so the owner tells it of every change.
-  virtual void listSetSource(int id, std::size_t count, ListRows rows) = 0;  // no row selected
-  virtual void listClear(int id) = 0;                                        // no rows, no source
-  virtual void listInvalidate(int id, std::size_t index) = 0;  // the row's text changed
-  virtual void listRemove(int id, std::size_t index) = 0;      // later rows move up by one
+  // Shows `count` rows from `rows`, none selected. False when the list cannot hold that many: it is
+  // left with no rows and no source, as after listClear.
+  virtual bool listSetSource(int id, std::size_t count, ListRows rows) = 0;
+  virtual void listClear(int id) = 0;  // no rows, no source
+  // The row's text changed; for a row the list does not have, nothing happens.
+  virtual void listInvalidate(int id, std::size_t index) = 0;
+  // Later rows move up by one; for a row the list does not have, nothing happens.
+  virtual void listRemove(int id, std::size_t index) = 0;
   // Selects the row and scrolls it into view; reports no event, as a program's own change.
   virtual void listSelect(int id, std::size_t index) = 0;
   virtual std::size_t listCount(int id) const = 0;
@@ -109,7 +115,8 @@ class NativeWindow {
   virtual std::optional<std::size_t> listSelection(int id) const = 0;
 
   // The system's modeless Find dialog, owned by this window, preset with these choices; brought
-  // to the front when it is already open. Its Find next arrives as WindowEvents::onFind.
+  // to the front when it is already open. Its Find next arrives as WindowEvents::onFind. Throws
+  // std::runtime_error when the system cannot open it.
   virtual void openFind(std::string_view text, bool matchCase, bool down) = 0;
 
   // Opaque handle that the shell and help ports accept as owner.
@@ -119,6 +126,7 @@ class NativeWindow {
 class WindowSystem {
  public:
   virtual ~WindowSystem() = default;
+  // Throws std::runtime_error when the system cannot make the window or one of its controls.
   virtual std::unique_ptr<NativeWindow> create(const WindowSpec& spec, WindowEvents& events) = 0;
   // Handles queued input and repaint messages, then returns.
   virtual void processPendingEvents() = 0;

@@ -18,7 +18,7 @@ FakeWindow::~FakeWindow() { std::erase(system_.live_, this); }
 const platform::ControlSpec& FakeWindow::control(int id) const {
   for (const auto& c : spec_.controls)
     if (c.id == id) return c;
-  throw std::logic_error("no control " + std::to_string(id) + " in window " + std::string(spec_.caption));
+  throw std::invalid_argument("no control " + std::to_string(id) + " in window " + std::string(spec_.caption));
 }
 
 std::string FakeWindow::text(int id) const {
@@ -37,9 +37,14 @@ const FakeWindow::List* FakeWindow::list(int id) const {
   return it == lists_.end() ? nullptr : &it->second;
 }
 
-void FakeWindow::listSetSource(int id, std::size_t count, platform::ListRows rows) {
+bool FakeWindow::listSetSource(int id, std::size_t count, platform::ListRows rows) {
   control(id);
+  if (count > system_.listCapacity) {
+    lists_[id] = {};
+    return false;
+  }
   lists_[id] = {count, std::move(rows), std::nullopt};
+  return true;
 }
 
 void FakeWindow::listClear(int id) { lists_[id] = {}; }

@@ -2,7 +2,9 @@
 // presses buttons and picks list items by id as a person would.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ class FakeWindow final : public platform::NativeWindow {
   std::string caption() const override { return caption_; }
   std::string text(int id) const override;
   void setText(int id, std::string_view text) override;
-  void listSetSource(int id, std::size_t count, platform::ListRows rows) override;
+  bool listSetSource(int id, std::size_t count, platform::ListRows rows) override;
   void listClear(int id) override;
   void listInvalidate(int id, std::size_t index) override;
   void listRemove(int id, std::size_t index) override;
@@ -95,6 +97,8 @@ class FakeWindowSystem final : public platform::WindowSystem {
   int pendingEventCalls = 0;
   bool ended = false;
   int created = 0;
+  // The most rows a list takes: more, and it refuses them as a real one short of memory does.
+  std::size_t listCapacity = std::numeric_limits<std::size_t>::max();
 
  private:
   friend class FakeWindow;

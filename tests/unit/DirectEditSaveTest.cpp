@@ -480,27 +480,44 @@ TEST(SaveToFile, SavesWithoutAQuestionWhileOnlyTheEditorChangedTheFile) {
   EXPECT_TRUE(e.p.messageBox.shown.empty());
 }
 
+// Too large for memory, or more lines than the list can count: the same words, and the list it
+// leaves empty does not replace the file either.
 TEST(SaveToFile, AFileTooLargeToListIsLeftAsItWas) {
-  Editor e;
-  test::WriteBytes(e.hosts, "a\r\nb\r\n");
-  e.p.Remember(e.hosts);
-  e.p.Start();
-  e.faulty.reportedSize = std::uint64_t{1} << 40;  // a terabyte: more than any memory this program has
-  e.p.messageBox.expect(test::kTooLarge, kStopOk, test::kAppTitle);
-  e.p.MainWindow().click(main_id::EditFile);
-  EXPECT_TRUE(e.p.messageBox.done());
-  auto& w = e.p.EditorWindow();
-  EXPECT_TRUE(w.items(id::List1).empty());
-  EXPECT_EQ(e.p.directEdit.LineCount, 0u);
+  const struct {
+    const char* name;
+    void (*tooLarge)(Editor&, bool);
+  } cases[] = {
+      {"for memory",
+       [](Editor& e, bool on) {
+         // A terabyte: more than any memory this program has.
+         if (on) e.faulty.reportedSize = std::uint64_t{1} << 40;
+         else e.faulty.reportedSize.reset();
+       }},
+      {"for the list", [](Editor& e, bool on) { e.p.windows.listCapacity = on ? 1 : 2; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor e;
+    test::WriteBytes(e.hosts, "a\r\nb\r\n");
+    e.p.Remember(e.hosts);
+    e.p.Start();
+    c.tooLarge(e, true);
+    e.p.messageBox.expect(test::kTooLarge, kStopOk, test::kAppTitle);
+    e.p.MainWindow().click(main_id::EditFile);
+    EXPECT_TRUE(e.p.messageBox.done());
+    auto& w = e.p.EditorWindow();
+    EXPECT_TRUE(w.items(id::List1).empty());
+    EXPECT_EQ(e.p.directEdit.LineCount, 0u);
 
-  e.faulty.reportedSize.reset();
-  e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);
-  e.Save();
-  EXPECT_TRUE(e.p.messageBox.done());
-  EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\nb\r\n");
-  EXPECT_EQ(e.Folder(), kJustHosts);
-  w.click(id::Command1);
-  EXPECT_EQ(w.items(id::List1), (Items{"a", "b"}));
+    c.tooLarge(e, false);
+    e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\nb\r\n");
+    EXPECT_EQ(e.Folder(), kJustHosts);
+    w.click(id::Command1);
+    EXPECT_EQ(w.items(id::List1), (Items{"a", "b"}));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 namespace rs::platform::win32 {
 
+class FindDialog;
+
 class Win32WindowSystem final : public WindowSystem {
  public:
   Win32WindowSystem();
@@ -25,6 +27,8 @@ class Win32WindowSystem final : public WindowSystem {
   int dpiY() const { return dpiY_; }
 
  private:
+  // One Find dialog for every window: the message loop hands it its keys.
+  std::unique_ptr<FindDialog> find_;
   int dpiX_ = 96;
   int dpiY_ = 96;
 };
