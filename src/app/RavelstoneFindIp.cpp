@@ -5,7 +5,7 @@
 
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
-#include "hosts/LineReader.h"
+#include "hosts/Text.h"
 #include "lookup/SiteLookup.h"
 
 namespace rs::app {
