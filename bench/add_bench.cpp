@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/LineReader.h"
+#include "hosts/AddScan.h"
 #include "support/Files.h"
 
 namespace {

@@ -135,7 +135,7 @@ void LoadAndSave(test::TempDir& dir) {
     model.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
       Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
-      Expect(lines.Save(files, path) == hosts::SaveResult::Saved, "save");
+      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
     // With a line replaced in the middle: two runs from the buffer and the buffer built anew.
     edited.ms.push_back(Milliseconds([&] {
@@ -143,7 +143,7 @@ void LoadAndSave(test::TempDir& dir) {
       Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
       const std::size_t middle = lines.Size() / 2;
       lines.Replace(middle, std::string(lines.Line(middle)));
-      Expect(lines.Save(files, path) == hosts::SaveResult::Saved, "save");
+      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
   }
   Expect(test::ReadBytes(path) == text, "the file kept its bytes");
@@ -175,19 +175,23 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   // Find: the last line's name, from the first line down, so the whole buffer is searched.
   const std::string last(lines.Line(lines.Size() - 1));
   const std::string text = last.substr(last.find(' ') + 1);
-  const std::string_view bytes = lines.Bytes();
   Times find, findAnyCase, viaMemmem, viaSearch;
-  for (int round = 0; round < kRounds; ++round) {
-    viaMemmem.ms.push_back(Milliseconds([&] {
-      Expect(memmem(bytes.data(), bytes.size(), text.data(), text.size()) != nullptr, "memmem");
-    }));
-    viaSearch.ms.push_back(Milliseconds([&] {
-      Expect(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end(), "std::search");
-    }));
-    find.ms.push_back(Milliseconds(
-        [&] { Expect(hosts::FindLine(lines, text, 0, true, true) == lines.Size() - 1, "Find, match case"); }));
-    findAnyCase.ms.push_back(Milliseconds(
-        [&] { Expect(hosts::FindLine(lines, text, 0, false, true) == lines.Size() - 1, "Find, any case"); }));
+  {
+    // The baselines search the file's bytes as read, which is what the lines' buffer holds.
+    const std::string read = test::ReadBytes(path);
+    const std::string_view bytes = read;
+    for (int round = 0; round < kRounds; ++round) {
+      viaMemmem.ms.push_back(Milliseconds([&] {
+        Expect(memmem(bytes.data(), bytes.size(), text.data(), text.size()) != nullptr, "memmem");
+      }));
+      viaSearch.ms.push_back(Milliseconds([&] {
+        Expect(std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end(), "std::search");
+      }));
+      find.ms.push_back(Milliseconds(
+          [&] { Expect(hosts::FindLine(lines, text, 0, true, true) == lines.Size() - 1, "Find, match case"); }));
+      findAnyCase.ms.push_back(Milliseconds(
+          [&] { Expect(hosts::FindLine(lines, text, 0, false, true) == lines.Size() - 1, "Find, any case"); }));
+    }
   }
   const double findRatio = find.Fastest() / viaMemmem.Fastest();
   std::printf("\nFind \"%s\" on the last of %zu lines (%.1f MB), fastest (median) of %d rounds:\n", text.c_str(),
@@ -220,7 +224,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   const std::string copy = dir.file("hosts-5m-saved");
   test::WriteBytes(copy, "");
   const std::size_t savePeak =
-      PeakOf([&] { Expect(lines.Save(files, copy) == hosts::SaveResult::Saved, "save of 5M lines"); });
+      PeakOf([&] { Expect(lines.Save(files, copy) == hosts::ReplaceResult::Replaced, "save of 5M lines"); });
   Expect(lines.CheckFile(files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
 
   const double mb = 1e6, size = static_cast<double>(fileBytes);

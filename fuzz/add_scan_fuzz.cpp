@@ -8,32 +8,17 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "HostsModel.h"
-#include "hosts/LineReader.h"
+#include "hosts/AddScan.h"
+#include "hosts/Fields.h"
+#include "support/Lines.h"
 
 namespace rs::fuzz {
 namespace {
 
-std::string Trim(std::string text) {
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string ModelFirstField(const std::string& line) {
-  const std::string trimmed = Trim(line);
-  std::size_t position = 0;  // of the first space, counted from 1; 0 for none
-  for (std::size_t i = 0; i < trimmed.size(); ++i) {
-    if (trimmed[i] == ' ') {
-      position = i + 1;
-      break;
-    }
-  }
-  std::string buffer = trimmed.substr(0, position);
-  if (buffer.size() < 25) buffer.append(25 - buffer.size(), ' ');
-  buffer.resize(25);
-  return Trim(buffer);
-}
+using test::ModelEnd;
+using test::ModelEntryLineEnd;
+using test::ModelFirstField;
+using test::ModelLine;
 
 // Hands out the input in pieces of chosen sizes, and fails one read when asked.
 class PieceFile final : public platform::File {
@@ -92,9 +77,9 @@ void CheckSplitter(std::string_view data, const std::vector<ModelLine>& lines, C
   for (std::size_t i = 0; i < lines.size(); ++i) {
     RS_FUZZ_CHECK(fields[i] == ModelFirstField(lines[i].text));
     RS_FUZZ_CHECK(hosts::FirstField(lines[i].text) == fields[i]);
-    ends.crlf += lines[i].end == End::CrLf;
-    ends.lf += lines[i].end == End::Lf;
-    ends.cr += lines[i].end == End::Cr;
+    ends.crlf += lines[i].end == ModelEnd::CrLf;
+    ends.lf += lines[i].end == ModelEnd::Lf;
+    ends.cr += lines[i].end == ModelEnd::Cr;
   }
   RS_FUZZ_CHECK(splitter.Ends().crlf == ends.crlf && splitter.Ends().lf == ends.lf && splitter.Ends().cr == ends.cr);
   RS_FUZZ_CHECK(splitter.Bytes() == data.size());
@@ -160,7 +145,7 @@ void CheckScan(std::string_view data, const std::vector<ModelLine>& lines, Choic
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
   rs::fuzz::Choices choices(data);
-  const auto lines = rs::fuzz::ModelLines(data);
+  const auto lines = rs::test::ModelLines(data);
   rs::fuzz::CheckSplitter(data, lines, choices);
   rs::fuzz::CheckScan(data, lines, choices);
   return 0;

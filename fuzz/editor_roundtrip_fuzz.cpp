@@ -10,31 +10,25 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "HostsModel.h"
 #include "MemoryFiles.h"
 #include "hosts/FindLine.h"
 #include "hosts/HostsLines.h"
 #include "support/Files.h"
+#include "support/Lines.h"
 
 namespace rs::fuzz {
 namespace {
 
 using hosts::FileCheck;
 using hosts::LoadResult;
-using hosts::SaveResult;
+using hosts::ReplaceResult;
+using test::ModelEnd;
+using test::ModelEntryLineEnd;
+using test::ModelJoin;
+using test::ModelLine;
 namespace attr = platform::attr;
 
 const std::string kHosts = "C:\\WINDOWS\\system32\\drivers\\etc\\hosts";
-
-// What saving `lines` must write: each text with its own end, the file's end where it had none.
-std::string Render(const std::vector<ModelLine>& lines, std::string_view fileEnd) {
-  std::string out;
-  for (const auto& line : lines) {
-    out += line.text;
-    out += line.end == End::None ? fileEnd : EndText(line.end);
-  }
-  return out;
-}
 
 std::uint32_t Marks(Choices& choices) {
   const std::uint32_t pick[] = {attr::kArchive, attr::kHidden, attr::kSystem, attr::kHidden | attr::kSystem};
@@ -58,8 +52,8 @@ void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, 
   RS_FUZZ_CHECK(lines.Size() == model.size());
   for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model[i].text);
 
-  RS_FUZZ_CHECK(lines.Save(files, kHosts) == SaveResult::Saved);
-  RS_FUZZ_CHECK(files.get(kHosts)->bytes == Render(model, ModelEntryLineEnd(model)));
+  RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+  RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model, ModelEntryLineEnd(model)));
   RS_FUZZ_CHECK(files.get(kHosts)->attributes == marks);
   CheckOnlyHosts(files);
   // What was saved is what the file is compared with; any byte changed outside shows.
@@ -147,13 +141,14 @@ void CheckEditsThenSave(std::string_view data, std::vector<ModelLine> model, Cho
         model[at].text = typed;
       }
     }
-    RS_FUZZ_CHECK(lines.Save(files, kHosts) == SaveResult::Saved);
-    RS_FUZZ_CHECK(files.get(kHosts)->bytes == Render(model, fileEnd));
+    RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+    RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model, fileEnd));
     RS_FUZZ_CHECK(lines.Size() == model.size());
     for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model[i].text);
     RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
     for (auto& line : model)
-      if (line.end == End::None) line.end = fileEnd == "\n" ? End::Lf : fileEnd == "\r" ? End::Cr : End::CrLf;
+      if (line.end == ModelEnd::None)
+        line.end = fileEnd == "\n" ? ModelEnd::Lf : fileEnd == "\r" ? ModelEnd::Cr : ModelEnd::CrLf;
   }
 }
 
@@ -183,7 +178,7 @@ void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original
       RS_FUZZ_CHECK(pass == 1 && duringLoad);
       RS_FUZZ_CHECK(lines.Size() == 0);
       // Saving lines that were never read must not put them in the file's place.
-      RS_FUZZ_CHECK(lines.Save(files, kHosts) != SaveResult::Saved);
+      RS_FUZZ_CHECK(lines.Save(files, kHosts) != ReplaceResult::Replaced);
       RS_FUZZ_CHECK(memory.get(kHosts)->bytes == data);
       CheckOnlyHosts(memory);
       return;
@@ -192,12 +187,12 @@ void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original
     const auto saved = lines.Save(files, kHosts);
     allSteps = files.log.size();
     const std::string& now = memory.get(kHosts)->bytes;
-    if (saved == SaveResult::Saved) {
-      RS_FUZZ_CHECK(now == Render(model, fileEnd));
+    if (saved == ReplaceResult::Replaced) {
+      RS_FUZZ_CHECK(now == ModelJoin(model, fileEnd));
       RS_FUZZ_CHECK(memory.get(kHosts)->attributes == marks);
     } else {
       RS_FUZZ_CHECK(pass == 1);
-      RS_FUZZ_CHECK(saved == SaveResult::Failed || saved == SaveResult::CannotWrite);
+      RS_FUZZ_CHECK(saved == ReplaceResult::Failed || saved == ReplaceResult::CannotWrite);
       RS_FUZZ_CHECK(now == data);
     }
     // Saved or not, the lines know what the file holds.
@@ -213,7 +208,7 @@ void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   const std::string_view data(reinterpret_cast<const char*>(bytes), size);
   rs::fuzz::Choices choices(data);
-  const auto model = rs::fuzz::ModelLines(data);
+  const auto model = rs::test::ModelLines(data);
   rs::fuzz::CheckRoundTrip(data, model, choices);
   rs::fuzz::CheckFind(data, model, choices);
   rs::fuzz::CheckEditsThenSave(data, model, choices);

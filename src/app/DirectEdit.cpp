@@ -7,7 +7,7 @@
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/FindLine.h"
-#include "hosts/LineReader.h"
+#include "hosts/Text.h"
 
 namespace rs::app {
 
@@ -108,11 +108,12 @@ void DirectEdit::SaveChange_Click() {
       services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) != platform::mb::kYes)
     return;
   switch (lines_.Save(services_.files, FilePath)) {
-    case hosts::SaveResult::Saved: break;
-    case hosts::SaveResult::FolderMissing: main_.FileNotFound(); break;
-    case hosts::SaveResult::CannotWrite: services_.messageBox.show(kCannotWrite, platform::mb::kStopOk); break;
-    case hosts::SaveResult::NotRead: services_.messageBox.show(kNotRead, platform::mb::kStopOk); break;
-    case hosts::SaveResult::Failed: services_.messageBox.show(kNotSaved, platform::mb::kStopOk); break;
+    case hosts::ReplaceResult::Replaced: break;
+    case hosts::ReplaceResult::FolderMissing: main_.FileNotFound(); break;
+    case hosts::ReplaceResult::CannotWrite: services_.messageBox.show(kCannotWrite, platform::mb::kStopOk); break;
+    // The file is there, but these lines were never read from it.
+    case hosts::ReplaceResult::Declined: services_.messageBox.show(kNotRead, platform::mb::kStopOk); break;
+    case hosts::ReplaceResult::Failed: services_.messageBox.show(kNotSaved, platform::mb::kStopOk); break;
   }
 }
 

@@ -3,7 +3,7 @@
 #include "app/DirectEdit.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/Discovery.h"
-#include "hosts/LineReader.h"
+#include "hosts/Text.h"
 
 namespace rs::app {
 

@@ -6,7 +6,8 @@
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/AddEntry.h"
-#include "hosts/LineReader.h"
+#include "hosts/AddScan.h"
+#include "hosts/Text.h"
 
 namespace rs::app {
 

@@ -5,7 +5,8 @@
 
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
-#include "hosts/LineReader.h"
+#include "hosts/Text.h"
+#include "lookup/SiteLookup.h"
 #include "platform/ScopeGuard.h"
 
 namespace rs::app {

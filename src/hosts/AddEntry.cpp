@@ -1,5 +1,7 @@
 #include "hosts/AddEntry.h"
 
+#include "hosts/LineEnds.h"
+
 namespace rs::hosts {
 
 bool IsSingleLine(std::string_view text) {

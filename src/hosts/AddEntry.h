@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "hosts/LineReader.h"
+#include "hosts/AddScan.h"
 #include "platform/Files.h"
 
 namespace rs::hosts {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace rs::hosts {
 
@@ -81,16 +83,18 @@ class Searcher {
   std::array<std::size_t, 256> ahead_, back_;
 };
 
+}  // namespace
+
 // The lines [lo, hi) searched in the buffer where they lie, and among the replaced ones, for the
 // first (or last) that holds the text.
-class LineSearch {
+class HostsLines::LineSearch {
  public:
   LineSearch(const HostsLines& lines, const Searcher& searcher)
-      : lines_(lines), spans_(lines.Spans()), bytes_(lines.Bytes().data()), searcher_(searcher) {}
+      : spans_(lines.lines_), replacements_(lines.overlays_), bytes_(lines.bytes_.get()), searcher_(searcher) {}
 
   std::optional<std::size_t> First(std::size_t lo, std::size_t hi) const {
     std::optional<std::size_t> best;
-    for (const auto& [start, replacement] : lines_.Replacements()) {
+    for (const auto& [start, replacement] : replacements_) {
       const std::size_t k = IndexOf(start);
       if (k >= lo && k < hi && searcher_.In(replacement.text)) {
         best = k;  // the replacements come in line order
@@ -98,7 +102,7 @@ class LineSearch {
       }
     }
     const char* p = bytes_ + spans_[lo].start;
-    const char* const end = bytes_ + spans_[hi - 1].end;
+    const char* const end = bytes_ + spans_[hi - 1].End();
     while (const char* hit = searcher_.First(p, end)) {
       const std::size_t k = LineAt(hit, lo, hi);
       if (best && k >= *best) break;
@@ -111,8 +115,7 @@ class LineSearch {
 
   std::optional<std::size_t> Last(std::size_t lo, std::size_t hi) const {
     std::optional<std::size_t> best;
-    const auto& replacements = lines_.Replacements();
-    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) {
+    for (auto it = replacements_.rbegin(); it != replacements_.rend(); ++it) {
       const std::size_t k = IndexOf(it->first);
       if (k >= lo && k < hi && searcher_.In(it->second.text)) {
         best = k;
@@ -120,14 +123,14 @@ class LineSearch {
       }
     }
     const char* const begin = bytes_ + spans_[lo].start;
-    const char* end = bytes_ + spans_[hi - 1].end;
+    const char* end = bytes_ + spans_[hi - 1].End();
     while (const char* hit = searcher_.Last(begin, end)) {
       const std::size_t k = LineAt(hit, lo, hi);
       if (best && k <= *best) break;
       if (Holds(k, hit)) return k;
       // Past the line's text lie deleted lines; in it, a replaced line's old bytes.
       const auto offset = static_cast<std::size_t>(hit - bytes_);
-      end = bytes_ + (offset + searcher_.Length() > spans_[k].end ? spans_[k].end : spans_[k].start);
+      end = bytes_ + (offset + searcher_.Length() > spans_[k].End() ? spans_[k].End() : spans_[k].start);
     }
     return best;
   }
@@ -151,17 +154,15 @@ class LineSearch {
   // replaced line. The text holds no line end, so a hit that starts in a line's text ends there.
   bool Holds(std::size_t k, const char* hit) const {
     const auto offset = static_cast<std::size_t>(hit - bytes_);
-    if (offset + searcher_.Length() > spans_[k].end) return false;
-    return lines_.Replacements().empty() || !lines_.Replacements().contains(spans_[k].start);
+    if (offset + searcher_.Length() > spans_[k].End()) return false;
+    return replacements_.empty() || !replacements_.contains(spans_[k].start);
   }
 
-  const HostsLines& lines_;
-  const std::vector<HostsLines::Span>& spans_;
+  const std::vector<Span>& spans_;
+  const std::map<std::uint32_t, Replacement>& replacements_;
   const char* bytes_;
   const Searcher& searcher_;
 };
-
-}  // namespace
 
 std::optional<std::size_t> FindLine(const HostsLines& lines, std::string_view text, std::size_t selected,
                                     bool matchCase, bool down) {
@@ -169,7 +170,7 @@ std::optional<std::size_t> FindLine(const HostsLines& lines, std::string_view te
   // No line holds a line end, so a text with one is in none.
   if (text.empty() || n == 0 || text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
   const Searcher searcher(text, matchCase);
-  const LineSearch search(lines, searcher);
+  const HostsLines::LineSearch search(lines, searcher);
   // A selection past the end (the last line deleted) leaves the whole list to search, in order.
   if (selected >= n) return down ? search.First(0, n) : search.Last(0, n);
   if (down) {

@@ -5,8 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "hosts/LineReader.h"
-#include "hosts/ReplaceFile.h"
+#include "hosts/ByteSearch.h"
 
 namespace rs::hosts {
 
@@ -17,10 +16,11 @@ namespace {
 constexpr std::size_t kChunkSize = std::size_t{64} << 10;
 // Room kept after the bytes: a last line without its end gets one there when it is saved.
 constexpr std::size_t kEndRoom = 2;
-// The index holds 32-bit offsets, and an allocation may not pass the largest difference of two
-// pointers; a file beyond either is too large to list.
+// The index holds 31-bit offsets (the top bit marks a CR-only end), and an allocation may not
+// pass the largest difference of two pointers; a file beyond either is too large to list. A 32-bit
+// program never gets a buffer that large anyway.
 constexpr std::uint64_t kMaxBytes =
-    std::min<std::uint64_t>(std::numeric_limits<std::uint32_t>::max(),
+    std::min<std::uint64_t>(std::uint64_t{1} << 31,
                             static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max())) -
     2 * kChunkSize;
 
@@ -40,7 +40,6 @@ void HostsLines::Clear() {
   // Swapping with an empty vector gives its memory back, which clear() would keep.
   std::vector<Span>().swap(lines_);
   overlays_.clear();
-  std::vector<std::uint32_t>().swap(loneCrs_);
   removed_ = false;
   newEnd_ = "\r\n";
   holdsFile_ = false;
@@ -52,15 +51,13 @@ std::string_view HostsLines::Line(std::size_t index) const {
   if (!overlays_.empty()) {
     if (const auto it = overlays_.find(span.start); it != overlays_.end()) return it->second.text;
   }
-  return {bytes_.get() + span.start, span.end - span.start};
+  return {bytes_.get() + span.start, span.End() - span.start};
 }
 
 LineEnd HostsLines::EndOf(const Span& span) const {
-  if (span.end >= size_) return LineEnd::None;
-  if (bytes_[span.end] == '\n') return LineEnd::Lf;
-  if (span.end + 1 >= size_ || bytes_[span.end + 1] != '\n') return LineEnd::Cr;
-  const bool lone = !loneCrs_.empty() && std::binary_search(loneCrs_.begin(), loneCrs_.end(), span.start);
-  return lone ? LineEnd::Cr : LineEnd::CrLf;
+  if (span.CrOnly()) return LineEnd::Cr;
+  if (span.End() >= size_) return LineEnd::None;
+  return bytes_[span.End()] == '\n' ? LineEnd::Lf : LineEnd::CrLf;
 }
 
 std::string_view HostsLines::EndText(LineEnd end) const { return end == LineEnd::None ? newEnd_ : LineEndText(end); }
@@ -91,11 +88,13 @@ void HostsLines::Index() {
   LineEnds ends;
   for (const char* p = begin; p < end;) {
     const char* const stop = FindLineEnd(p, end);
-    lines_.push_back({static_cast<std::uint32_t>(p - begin), static_cast<std::uint32_t>(stop - begin)});
+    const auto start = static_cast<std::uint32_t>(p - begin);
     p = AfterEnd(stop, end);
     const std::size_t length = static_cast<std::size_t>(p - stop);
+    const bool crOnly = length == 1 && *stop == '\r';
     if (length == 2) ++ends.crlf;
-    else if (length == 1) ++(*stop == '\n' ? ends.lf : ends.cr);
+    else if (length == 1) ++(crOnly ? ends.cr : ends.lf);
+    lines_.push_back({start, static_cast<std::uint32_t>(stop - begin) | (crOnly ? Span::kCrOnly : 0)});
   }
   newEnd_ = EntryLineEnd(ends);
 }
@@ -152,7 +151,7 @@ bool HostsLines::Walk(Self& self, OnLine&& onLine) {
     while (replaced != self.overlays_.end() && replaced->first < span.start) ++replaced;
     const bool isReplaced = replaced != self.overlays_.end() && replaced->first == span.start;
     const Written line = isReplaced ? Written{replaced->second.text, replaced->second.end, true}
-                                    : Written{std::string_view(self.bytes_.get() + span.start, span.end - span.start),
+                                    : Written{std::string_view(self.bytes_.get() + span.start, span.End() - span.start),
                                               self.EndOf(span), false};
     if (!onLine(span, line)) return false;
   }
@@ -203,21 +202,17 @@ void HostsLines::TakeSavedAsRead() {
     if (!lines_.empty() && EndOf(lines_.back()) == LineEnd::None) {
       std::memcpy(bytes_.get() + size_, newEnd_.data(), newEnd_.size());
       size_ += newEnd_.size();
+      if (newEnd_ == "\r") lines_.back().endAndCr |= Span::kCrOnly;
     }
     baselineKnown_ = true;
     return;
   }
-  // What the save wrote: its size, how many runs of untouched lines lie in it, and how many lines
-  // end in CR alone just before an LF that starts the next line (as written, a CR LF to the eye).
+  // What the save wrote: its size, and how many runs of untouched lines lie in it.
   std::uint64_t total = 0;
-  std::size_t runs = 0, loneCrs = 0;
-  bool afterCr = false;
+  std::size_t runs = 0;
   const char* runEnd = nullptr;
   Walk(*this, [&](const Span&, const Written& line) {
-    const auto end = EndText(line.end);
-    total += line.text.size() + end.size();
-    if (afterCr && (line.text.empty() ? end : line.text).front() == '\n') ++loneCrs;
-    afterCr = line.end == LineEnd::Cr;
+    total += line.text.size() + EndText(line.end).size();
     if (line.replaced) {
       runEnd = nullptr;
     } else {
@@ -229,11 +224,11 @@ void HostsLines::TakeSavedAsRead() {
   baselineKnown_ = false;  // until the buffer holds exactly that
   try {
     if (total + kEndRoom <= capacity_) {
-      Rebuild(bytes_.get(), static_cast<std::size_t>(total), runs, loneCrs);
+      Rebuild(bytes_.get(), static_cast<std::size_t>(total), runs);
     } else if (total <= kMaxBytes) {
       // The lines grew past the buffer's room: they move to a buffer of the new size.
       auto fresh = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(total) + kEndRoom);
-      Rebuild(fresh.get(), static_cast<std::size_t>(total), runs, loneCrs);
+      Rebuild(fresh.get(), static_cast<std::size_t>(total), runs);
       bytes_ = std::move(fresh);
       capacity_ = static_cast<std::size_t>(total) + kEndRoom;
     }
@@ -245,17 +240,15 @@ void HostsLines::TakeSavedAsRead() {
 // Puts what the save wrote into `out`, the buffer itself or a new one. Within the buffer, the runs
 // moving toward its start move in order, then those moving toward its end from the last one back,
 // so none lands on bytes still to be moved; the replaced lines' texts go in last.
-void HostsLines::Rebuild(char* out, std::size_t total, std::size_t runs, std::size_t loneCrs) {
+void HostsLines::Rebuild(char* out, std::size_t total, std::size_t runs) {
   struct Move {
     std::size_t from, to, length;
   };
   std::vector<Move> later;  // runs moving toward the end
   std::vector<std::pair<std::size_t, const Replacement*>> texts;
-  std::vector<std::uint32_t> lone;
   // All taken before anything moves: running out of memory must leave the bytes whole.
   later.reserve(out == bytes_.get() ? runs : 0);
   texts.reserve(overlays_.size());
-  lone.reserve(loneCrs);
 
   const char* const from = bytes_.get();
   Move run{0, 0, 0};
@@ -267,13 +260,10 @@ void HostsLines::Rebuild(char* out, std::size_t total, std::size_t runs, std::si
   };
   std::size_t at = 0;
   std::optional<std::size_t> endAt;  // where a last line without an end gets the file's
-  std::optional<std::uint32_t> crStart;
   // Each line's end is read before its bytes can move: only runs in front of it have moved yet.
   Walk(*this, [&](Span& span, const Written& line) {
     const auto end = EndText(line.end);
     const auto start = static_cast<std::uint32_t>(at);
-    if (crStart && (line.text.empty() ? end : line.text).front() == '\n') lone.push_back(*crStart);
-    crStart = line.end == LineEnd::Cr ? std::optional(start) : std::nullopt;
     if (line.replaced) {
       endRun();
       texts.emplace_back(at, &overlays_.at(span.start));
@@ -287,7 +277,8 @@ void HostsLines::Rebuild(char* out, std::size_t total, std::size_t runs, std::si
       }
       if (line.end == LineEnd::None) endAt = at + line.text.size();
     }
-    span = {start, static_cast<std::uint32_t>(at + line.text.size())};
+    // A last line without its end now has the file's, which may be CR alone.
+    span = {start, static_cast<std::uint32_t>(at + line.text.size()) | (end == "\r" ? Span::kCrOnly : 0)};
     at += line.text.size() + end.size();
     return true;
   });
@@ -301,25 +292,18 @@ void HostsLines::Rebuild(char* out, std::size_t total, std::size_t runs, std::si
   if (endAt) std::memcpy(out + *endAt, newEnd_.data(), newEnd_.size());
   size_ = total;
   overlays_.clear();
-  loneCrs_ = std::move(lone);
   removed_ = false;
   baselineKnown_ = true;
 }
 
-SaveResult HostsLines::Save(platform::FileSystem& files, const std::string& path) {
+ReplaceResult HostsLines::Save(platform::FileSystem& files, const std::string& path) {
   const auto result = ReplaceFileContents(
       files, path, [this](platform::File& file) { return WriteTo(file); }, [this] { return holdsFile_; });
-  switch (result) {
-    case ReplaceResult::Replaced:
-      holdsFile_ = true;
-      TakeSavedAsRead();
-      return SaveResult::Saved;
-    case ReplaceResult::FolderMissing: return SaveResult::FolderMissing;
-    case ReplaceResult::CannotWrite: return SaveResult::CannotWrite;
-    case ReplaceResult::Declined: return SaveResult::NotRead;
-    case ReplaceResult::Failed: break;
+  if (result == ReplaceResult::Replaced) {
+    holdsFile_ = true;
+    TakeSavedAsRead();
   }
-  return SaveResult::Failed;
+  return result;
 }
 
 FileCheck HostsLines::CheckFile(platform::FileSystem& files, const std::string& path) const {

@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/HostsText.h"
+#include "hosts/LineEnds.h"
+#include "hosts/ReplaceFile.h"
 #include "platform/Files.h"
 
 namespace rs::hosts {
@@ -26,14 +27,6 @@ enum class LoadResult {
   TooLarge,    // the file does not fit in memory; nothing is kept
 };
 
-enum class SaveResult {
-  Saved,
-  FolderMissing,  // the folder (or the whole path) is not there
-  CannotWrite,    // the file is there but may not be written: read-only, held, or no rights
-  NotRead,        // the file is there but these lines were never read from it
-  Failed,         // a step of writing failed; the file keeps its old bytes
-};
-
 enum class FileCheck { Unchanged, Changed };
 
 class HostsLines {
@@ -43,8 +36,9 @@ class HostsLines {
 
   // Writes the lines to `path` through a flushed temporary file in the same folder that then
   // replaces it in one step, with the old file's hidden and system marks. Whatever fails, the
-  // file at `path` keeps its bytes and no temporary file stays behind.
-  SaveResult Save(platform::FileSystem& files, const std::string& path);
+  // file at `path` keeps its bytes and no temporary file stays behind. Declined: the file is there
+  // but these lines were never read from it.
+  ReplaceResult Save(platform::FileSystem& files, const std::string& path);
 
   // Whether the file at `path` still holds exactly the bytes the lines were read from or last
   // saved as. Reads it once; a file that is gone, or cannot be read to its end, has changed.
@@ -60,21 +54,27 @@ class HostsLines {
   // The lines are the file's, read whole (or written by the last save).
   bool FromFile() const { return holdsFile_; }
 
-  // For searching the lines where they lie. Each line's text is at [start, end) of Bytes(), unless
-  // it was replaced: then Replacements() holds its new text under its start.
+  // Searches the lines where they lie: in the buffer, and among the replaced ones.
+  friend std::optional<std::size_t> FindLine(const HostsLines& lines, std::string_view text, std::size_t selected,
+                                             bool matchCase, bool down);
+
+ private:
+  // Where a line's text lies in the buffer: [start, End()). The end offset's top bit says the line
+  // ended in CR alone, which its bytes cannot always tell: a save may have put an empty line ending
+  // in LF after it. The buffer stays below 2 GiB, so the offset never needs that bit.
   struct Span {
-    std::uint32_t start, end;
+    static constexpr std::uint32_t kCrOnly = std::uint32_t{1} << 31;
+    std::uint32_t start;
+    std::uint32_t endAndCr;
+    std::uint32_t End() const { return endAndCr & ~kCrOnly; }
+    bool CrOnly() const { return (endAndCr & kCrOnly) != 0; }
   };
   struct Replacement {
     std::string text;
     LineEnd end;  // the replaced line's own end, kept for the save
   };
-  // The file's bytes as read or last saved, deleted and replaced lines' included.
-  std::string_view Bytes() const { return {bytes_.get(), size_}; }
-  const std::vector<Span>& Spans() const { return lines_; }
-  const std::map<std::uint32_t, Replacement>& Replacements() const { return overlays_; }
+  class LineSearch;  // FindLine's walk over the lines
 
- private:
   // A line as the save writes it: its text and its own end (None for a last line without one,
   // which the save gives the file's line end).
   struct Written {
@@ -91,7 +91,7 @@ class HostsLines {
   bool WriteTo(platform::File& file) const;
   // Makes the buffer hold what the last save wrote, so later checks compare against it.
   void TakeSavedAsRead();
-  void Rebuild(char* out, std::size_t total, std::size_t runs, std::size_t loneCrs);
+  void Rebuild(char* out, std::size_t total, std::size_t runs);
   void Index();
 
   std::unique_ptr<char[]> bytes_;
@@ -99,9 +99,6 @@ class HostsLines {
   std::size_t capacity_ = 0;
   std::vector<Span> lines_;
   std::map<std::uint32_t, Replacement> overlays_;  // by the replaced line's start in the buffer
-  // Starts of lines that end in CR alone though an LF follows it, as a save can leave them: a
-  // line ending in CR, then an empty one ending in LF. Sorted.
-  std::vector<std::uint32_t> loneCrs_;
   bool removed_ = false;              // a line left the index since the buffer was read
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole

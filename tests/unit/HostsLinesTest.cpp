@@ -1,20 +1,23 @@
-// The editor's line model on its own: lines read into one buffer, replaced and deleted in place,
-// written back byte for byte, and the file compared with what was read or last saved.
+// The editor's line model on its own: lines read into one buffer as the plain model of line
+// splitting says, replaced and deleted in place, written back byte for byte, and the file compared
+// with what was read or last saved.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "hosts/HostsLines.h"
 #include "support/Files.h"
+#include "support/Lines.h"
 
 namespace rs {
 namespace {
 
 using hosts::FileCheck;
 using hosts::LoadResult;
-using hosts::SaveResult;
+using hosts::ReplaceResult;
 using Texts = std::vector<std::string>;
 
 struct Edit {
@@ -29,11 +32,49 @@ Texts LinesOf(const hosts::HostsLines& lines) {
   return out;
 }
 
+Texts ModelTexts(const std::string& file) {
+  Texts out;
+  for (const auto& line : test::ModelLines(file)) out.push_back(line.text);
+  return out;
+}
+
 struct Folder {
   test::RealFiles files;
   test::TempDir dir;
   std::string hosts = dir.file("hosts");
 };
+
+// Loads `text` from a real file and saves it straight back: the lines are the model's, and the
+// save gives each its own end, a last line without one the file's.
+void ExpectModel(const std::string& text) {
+  Folder f;
+  test::WriteBytes(f.hosts, text);
+  hosts::HostsLines lines;
+  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  EXPECT_EQ(LinesOf(lines), ModelTexts(text)) << testing::PrintToString(text);
+  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+  const auto model = test::ModelLines(text);
+  EXPECT_EQ(test::ReadBytes(f.hosts), test::ModelJoin(model, test::ModelEntryLineEnd(model)))
+      << testing::PrintToString(text);
+}
+
+TEST(HostsLines, SplitsAndSavesAsTheModel) {
+  const std::string texts[] = {
+      "", "\r", "\n", "\r\n", "\n\r", "\r\r\n\n", "a", "a\r", "a\r\n", "ab\r\ncd\ref\ngh",
+      "  # old, 10.0.0.5 intranet\r\n\r\n" + std::string(40, 'x') + "\r" + std::string(17, 'y') + "\r\n",
+  };
+  for (const auto& text : texts) ExpectModel(text);
+}
+
+TEST(HostsLines, SplitsAndSavesAsTheModelOnRandomText) {
+  std::mt19937 rng(11);
+  const char alphabet[] = {'a', ' ', '\r', '\r', '\n', '\n', '\0', '\xff'};
+  for (int round = 0; round < 500; ++round) {
+    std::string text(rng() % 200, ' ');
+    for (auto& c : text) c = alphabet[rng() % sizeof alphabet];
+    ExpectModel(text);
+  }
+}
 
 TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
   const std::string nul("a\0b\r\nc\0\r\n", 9);
@@ -47,6 +88,8 @@ TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
       {"CR LF untouched", "a\r\nb\r\n", {}, {"a", "b"}, "a\r\nb\r\n"},
       {"LF, a longer line", "a\nb\nc\n", {{Edit::Replace, 1, "longer b"}}, {"a", "longer b", "c"}, "a\nlonger b\nc\n"},
       {"CR, a shorter line", "aaa\rbbb\rccc\r", {{Edit::Replace, 0, "x"}}, {"x", "bbb", "ccc"}, "x\rbbb\rccc\r"},
+      {"CR, unterminated last line gets CR", "a\rb", {}, {"a", "b"}, "a\rb\r"},
+      {"CR, replaced unterminated last line", "a\rb", {{Edit::Replace, 1, "B"}}, {"a", "B"}, "a\rB\r"},
       {"mixed ends stay each line's own", "a\r\nb\nc\rd\r\n", {{Edit::Replace, 2, "C"}}, {"a", "b", "C", "d"},
        "a\r\nb\nC\rd\r\n"},
       {"blank lines", "\r\n\r\na\r\n\r\n", {{Edit::Remove, 1, ""}}, {"", "a", ""}, "\r\na\r\n\r\n"},
@@ -80,7 +123,7 @@ TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
       EXPECT_EQ(e.kind == Edit::Replace ? lines.Replace(e.index, e.text) : lines.Remove(e.index), inRange);
     }
     EXPECT_EQ(LinesOf(lines), c.lines);
-    ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+    ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
     EXPECT_EQ(test::ReadBytes(f.hosts), c.saved);
     // The lines go on as they were, now over what was written: the file is as they hold it.
     EXPECT_EQ(LinesOf(lines), c.lines);
@@ -91,9 +134,9 @@ TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
     ASSERT_EQ(reread.Load(f.files, f.hosts), LoadResult::Read);
     lines.Replace(0, "again");
     reread.Replace(0, "again");
-    ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+    ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
     const std::string twice = test::ReadBytes(f.hosts);
-    ASSERT_EQ(reread.Save(f.files, f.hosts), SaveResult::Saved);
+    ASSERT_EQ(reread.Save(f.files, f.hosts), ReplaceResult::Replaced);
     EXPECT_EQ(test::ReadBytes(f.hosts), twice);
     EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
   }
@@ -107,11 +150,11 @@ TEST(HostsLines, ALineEndingInCrBeforeAnEmptyLfLineKeepsItsOwnEndAfterASave) {
   hosts::HostsLines lines;
   ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
   lines.Replace(1, "");
-  ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\nc\n");
   EXPECT_EQ(LinesOf(lines), (Texts{"a", "", "c"}));
   lines.Replace(1, "b");
-  ASSERT_EQ(lines.Save(f.files, f.hosts), SaveResult::Saved);
+  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\rb\nc\n");
   EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
 }
@@ -161,7 +204,7 @@ TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) 
     files.reportedSize = said;
     hosts::HostsLines lines;
     ASSERT_EQ(lines.Load(files, f.hosts), LoadResult::Read);
-    EXPECT_EQ(lines.Bytes(), grown);
+    EXPECT_EQ(LinesOf(lines), ModelTexts(grown));
     EXPECT_EQ(lines.CheckFile(files, f.hosts), FileCheck::Unchanged);
   }
   // A terabyte does not fit in any memory this program has: nothing is kept, and a save refuses.
@@ -174,7 +217,7 @@ TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) 
   EXPECT_EQ(lines.Load(huge, f.hosts), LoadResult::TooLarge);
   EXPECT_EQ(lines.Size(), 0u);
   EXPECT_FALSE(lines.FromFile());
-  EXPECT_EQ(lines.Save(f.files, f.hosts), SaveResult::NotRead);
+  EXPECT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Declined);
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\n");
 }
 

@@ -1,34 +1,21 @@
-// The line splitting and first-field rule Add's duplicate check rests on, against a slow model
-// that follows the rule step by step.
+// The line splitting and first-field rule Add's duplicate check rests on, against the slow model
+// that follows the rule step by step; and the byte search and line-end rule beneath them.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "hosts/LineReader.h"
+#include "hosts/ByteSearch.h"
+#include "hosts/Fields.h"
+#include "hosts/LineEnds.h"
+#include "support/Lines.h"
 
 namespace rs {
 namespace {
 
 using hosts::FirstField;
-
-// The rule as written: trim, first space counted from 1, that many characters into a 25-wide
-// buffer (padded or cut), trimmed.
-std::string ModelTrim(std::string s) {
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string ModelField(const std::string& line) {
-  std::string t = ModelTrim(line);
-  const auto at = t.find(' ');
-  const std::size_t position = at == std::string::npos ? 0 : at + 1;
-  std::string buffer = t.substr(0, position);
-  buffer.resize(25, ' ');
-  return ModelTrim(buffer);
-}
+using test::ModelFirstField;
 
 struct ModelScan {
   std::vector<std::string> fields;
@@ -37,28 +24,12 @@ struct ModelScan {
 
 ModelScan Model(const std::string& text) {
   ModelScan out;
-  std::string line;
-  bool open = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') {
-      line += c;
-      open = true;
-      continue;
-    }
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++out.ends.crlf;
-      ++i;
-    } else if (c == '\r') {
-      ++out.ends.cr;
-    } else {
-      ++out.ends.lf;
-    }
-    out.fields.push_back(ModelField(line));
-    line.clear();
-    open = false;
+  for (const auto& line : test::ModelLines(text)) {
+    out.fields.push_back(ModelFirstField(line.text));
+    out.ends.crlf += line.end == test::ModelEnd::CrLf;
+    out.ends.lf += line.end == test::ModelEnd::Lf;
+    out.ends.cr += line.end == test::ModelEnd::Cr;
   }
-  if (open) out.fields.push_back(ModelField(line));
   return out;
 }
 
@@ -102,7 +73,7 @@ TEST(FirstField, TakesTheTrimmedLineUpToItsFirstSpaceAtMost25Characters) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FirstField(c.line), c.field) << "line \"" << c.line << "\"";
-    EXPECT_EQ(ModelField(c.line), c.field) << "model, line \"" << c.line << "\"";
+    EXPECT_EQ(ModelFirstField(c.line), c.field) << "model, line \"" << c.line << "\"";
   }
 }
 

@@ -1,4 +1,4 @@
-#include "hosts/HostsText.h"
+#include "hosts/LineEnds.h"
 
 namespace rs::hosts {
 
@@ -10,6 +10,12 @@ std::string_view LineEndText(LineEnd end) {
     case LineEnd::None: break;
   }
   return {};
+}
+
+std::string_view EntryLineEnd(const LineEnds& ends) {
+  if (ends.lf > 0 && ends.crlf == 0 && ends.cr == 0) return "\n";
+  if (ends.cr > 0 && ends.crlf == 0 && ends.lf == 0) return "\r";
+  return "\r\n";
 }
 
 }  // namespace rs::hosts

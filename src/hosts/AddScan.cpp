@@ -1,0 +1,39 @@
+#include "hosts/AddScan.h"
+
+#include <memory>
+
+#include "hosts/Fields.h"
+
+namespace rs::hosts {
+
+ScanResult ScanForFirstField(platform::File& file, std::string_view field) {
+  ScanResult result;
+  LineFieldSplitter splitter;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kScanBufferSize);
+  const auto check = [&](std::string_view lineField) {
+    if (lineField.size() != field.size()) return true;
+    // Numbers in a block list differ mostly in their last digits: compare from the end.
+    for (std::size_t i = field.size(); i-- > 0;)
+      if (lineField[i] != field[i]) return true;
+    result.found = true;
+    return false;
+  };
+  for (;;) {
+    const auto got = file.read(buffer.get(), kScanBufferSize);
+    if (!got) {
+      result.readFailed = true;
+      break;
+    }
+    if (*got == 0) {
+      splitter.Finish(check);
+      break;
+    }
+    if (!splitter.Feed(std::string_view(buffer.get(), *got), check)) break;
+  }
+  result.bytes = splitter.Bytes();
+  result.lastByte = splitter.LastByte();
+  result.ends = splitter.Ends();
+  return result;
+}
+
+}  // namespace rs::hosts

@@ -1,0 +1,30 @@
+// Reads the hosts file line by line for Add's duplicate check, in a fixed buffer, so a block list
+// of millions of lines costs no more memory than an empty file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "hosts/LineEnds.h"
+#include "platform/Files.h"
+
+namespace rs::hosts {
+
+// What scanning the open hosts file for a line with a given first field found.
+struct ScanResult {
+  bool found = false;       // a line's first field equals the text; the scan stopped there
+  bool readFailed = false;  // a read failed before the end was reached (and before any match)
+  std::uint64_t bytes = 0;  // bytes read
+  std::optional<char> lastByte;
+  LineEnds ends;
+};
+
+// Reads the file from its current position, stopping at the first line whose first field equals
+// `field` exactly.
+ScanResult ScanForFirstField(platform::File& file, std::string_view field);
+
+inline constexpr std::size_t kScanBufferSize = 64 * 1024;
+
+}  // namespace rs::hosts

@@ -1,0 +1,48 @@
+// The byte search the line splitting rests on. Inline: it runs once per line of a file that may
+// have millions.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace rs::hosts {
+
+// The first position in [p, end) that holds a or b, or end.
+inline const char* FindEither(const char* p, const char* end, char a, char b) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: on a block list these searches are where Add spends its time.
+  const __m128i as = _mm_set1_epi8(a);
+  const __m128i bs = _mm_set1_epi8(b);
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, as), _mm_cmpeq_epi8(bytes, bs)));
+    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    p += 16;
+  }
+#else
+  // Eight bytes at a time: a byte of the word is zero exactly where the text holds a or b.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t aWord = kOnes * static_cast<unsigned char>(a);
+  const std::uint64_t bWord = kOnes * static_cast<unsigned char>(b);
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t as = word ^ aWord;
+    const std::uint64_t bs = word ^ bWord;
+    if ((((as - kOnes) & ~as) | ((bs - kOnes) & ~bs)) & kHighs) break;
+    p += 8;
+  }
+#endif
+  while (p < end && *p != a && *p != b) ++p;
+  return p;
+}
+
+// The first position of a CR or LF in [p, end), or end.
+inline const char* FindLineEnd(const char* p, const char* end) { return FindEither(p, end, '\r', '\n'); }
+
+}  // namespace rs::hosts

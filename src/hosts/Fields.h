@@ -1,0 +1,146 @@
+// A line's first field, the text Add's duplicate check compares, and the splitter that finds it
+// line by line in bytes given in chunks.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "hosts/ByteSearch.h"
+#include "hosts/LineEnds.h"
+
+namespace rs::hosts {
+
+inline constexpr std::size_t kFirstFieldWidth = 25;
+
+// The line's first field: the trimmed line up to its first space, fitted to the 25-character
+// field buffer and trimmed again. Empty when the trimmed line holds no space. Inline: it runs once
+// per line of a file that may have millions.
+inline std::string_view FirstField(std::string_view line) {
+  // The trimmed line's first space, found without trimming: a space counts when text follows it.
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (p < end && *p == ' ') ++p;
+  const char* const start = p;
+  p = FindEither(p, end, ' ', ' ');
+  const char* after = p;
+  while (after < end && *after == ' ') ++after;
+  if (after == end) return {};
+  // Nothing before the space is a space, so cutting to the buffer's width is all the fitting does.
+  return {start, std::min(static_cast<std::size_t>(p - start), kFirstFieldWidth)};
+}
+
+// The first field of one line that arrives in pieces. Keeps at most the field buffer, however
+// long the line is.
+class FieldBuilder {
+ public:
+  void Add(std::string_view piece);
+  std::string_view Field() const {
+    return state_ == State::Done ? std::string_view(field_, length_) : std::string_view();
+  }
+  void Reset() {
+    state_ = State::Leading;
+    length_ = 0;
+  }
+
+ private:
+  // Leading: spaces before the line's text; InField: up to the first space; AfterSpace: spaces
+  // after it, which count only if more text follows; Done: the field is settled.
+  enum class State { Leading, InField, AfterSpace, Done };
+  State state_ = State::Leading;
+  std::size_t length_ = 0;
+  char field_[kFirstFieldWidth];
+};
+
+// Splits bytes, given in chunks of any size, into lines ending at CR LF, CR or LF, and hands on
+// each line's first field as soon as the line's end is seen.
+class LineFieldSplitter {
+ public:
+  // Calls onField(field) for each line the chunk ends; returns false as soon as onField does.
+  template <class OnField>
+  bool Feed(std::string_view chunk, OnField&& onField);
+  // The end of the input: hands on a last line that had no line end.
+  template <class OnField>
+  bool Finish(OnField&& onField);
+
+  std::uint64_t Bytes() const { return bytes_; }
+  // The last byte seen, when any was.
+  std::optional<char> LastByte() const { return bytes_ ? std::optional<char>(last_) : std::nullopt; }
+  const LineEnds& Ends() const { return ends_; }
+
+ private:
+  FieldBuilder builder_;
+  LineEnds ends_;
+  std::uint64_t bytes_ = 0;
+  char last_ = 0;
+  bool pendingCr_ = false;  // the chunk ended in CR: an LF that starts the next one belongs to it
+  bool inLine_ = false;     // bytes of a line without its end yet
+};
+
+template <class OnField>
+bool LineFieldSplitter::Feed(std::string_view chunk, OnField&& onField) {
+  if (chunk.empty()) return true;
+  bytes_ += chunk.size();
+  last_ = chunk.back();
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  if (pendingCr_) {
+    pendingCr_ = false;
+    if (*p == '\n') {
+      ++ends_.crlf;
+      ++p;
+    } else {
+      ++ends_.cr;
+    }
+  }
+  while (p < end) {
+    const char* lineEnd = FindLineEnd(p, end);
+    if (lineEnd == end) {
+      builder_.Add(std::string_view(p, static_cast<std::size_t>(end - p)));
+      inLine_ = true;
+      return true;
+    }
+    std::string_view field;
+    if (inLine_) {
+      builder_.Add(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+      field = builder_.Field();
+      builder_.Reset();
+      inLine_ = false;
+    } else {
+      field = FirstField(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+    }
+    if (*lineEnd == '\n') {
+      ++ends_.lf;
+      p = lineEnd + 1;
+    } else if (lineEnd + 1 == end) {
+      pendingCr_ = true;
+      p = end;
+    } else if (lineEnd[1] == '\n') {
+      ++ends_.crlf;
+      p = lineEnd + 2;
+    } else {
+      ++ends_.cr;
+      p = lineEnd + 1;
+    }
+    if (!onField(field)) return false;
+  }
+  return true;
+}
+
+template <class OnField>
+bool LineFieldSplitter::Finish(OnField&& onField) {
+  if (pendingCr_) {
+    pendingCr_ = false;
+    ++ends_.cr;
+  }
+  if (!inLine_) return true;
+  inLine_ = false;
+  const auto field = builder_.Field();
+  const bool more = onField(field);
+  builder_.Reset();
+  return more;
+}
+
+}  // namespace rs::hosts
