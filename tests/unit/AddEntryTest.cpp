@@ -92,14 +92,16 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
       const std::string site = inSite ? c.text : "server1";
       const std::string ip = inSite ? "10.0.0.1" : c.text;
       s.Type(site, ip);
-      if (c.refused) {
-        s.p->messageBox.expect(test::kNotSingleLine, mb::kStopOk, test::kAppTitle);
+      // A single line is still no IP number: the next check refuses it.
+      const char* box = c.refused ? test::kNotSingleLine : inSite ? nullptr : test::kNotIpNumber;
+      if (box) {
+        s.p->messageBox.expect(box, mb::kStopOk, test::kAppTitle);
       } else {
         s.ExpectAdded();
       }
       s.Add();
       EXPECT_TRUE(s.p->messageBox.done());
-      if (c.refused) {
+      if (box) {
         EXPECT_EQ(s.Bytes(), file);
         s.ExpectFieldsKept(site, ip);
       } else {
@@ -120,8 +122,10 @@ TEST(AddEntry, EveryControlByteButTabAndNoOtherByteMakesAFieldMoreThanOneLine) {
   EXPECT_TRUE(hosts::IsSingleLine(""));
 }
 
+// An IPv6 address written out in full: longer than the 25 characters of the field buffer.
+const std::string long39 = "2001:0db8:0000:0000:0000:0000:0000:0001";
+
 TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields) {
-  const std::string long26 = "abcdefghijklmnopqrstuvwxyz";
   const struct {
     const char* name;
     std::string file, ip, appended;
@@ -143,8 +147,8 @@ TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields)
       {"only trailing spaces", "10.0.0.1   \r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"comment", "# 10.0.0.1 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"same site, other number", "10.0.0.2 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
-      {"case differs", "abc x\r\n", "ABC", "ABC server1\r\n"},
-      {"number longer than the field buffer", long26 + " x\r\n", long26, long26 + " server1\r\n"},
+      {"case differs", "fe80::abc x\r\n", "FE80::ABC", "FE80::ABC server1\r\n"},
+      {"number longer than the field buffer", long39 + " x\r\n", long39, long39 + " server1\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,7 +163,6 @@ TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields)
 }
 
 TEST(AddEntry, ALineStartingWithTheNumberAsksAndNoChangesNothing) {
-  const std::string long26 = "abcdefghijklmnopqrstuvwxyz";
   const struct {
     const char* name;
     std::string file, ip;
@@ -170,8 +173,9 @@ TEST(AddEntry, ALineStartingWithTheNumberAsksAndNoChangesNothing) {
       {"mixed, unterminated", "a b\r\nc d\ne f\r10.0.0.1 other", "10.0.0.1"},
       {"leading spaces", "   10.0.0.1 other\r\n", "10.0.0.1"},
       {"spaces before the name", "10.0.0.1      other\r\n", "10.0.0.1"},
-      {"first 25 characters of a longer field", long26 + " x\r\n", long26.substr(0, 25)},
-      {"same case", "ABC x\r\n", "ABC"},
+      // The buffer keeps "2001:db8:aaaa:bbbb:ccc::1" of the line's longer field.
+      {"first 25 characters of a longer field", "2001:db8:aaaa:bbbb:ccc::1234 x\r\n", "2001:db8:aaaa:bbbb:ccc::1"},
+      {"same case", "FE80::ABC x\r\n", "FE80::ABC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,6 +425,65 @@ TEST(AddEntry, TheScanStopsAtTheFirstMatch) {
     } else {
       EXPECT_GT(reads, 3);
     }
+  }
+}
+
+TEST(AddEntry, ANumberNoResolverReadsOrACommentSignInTheSiteIsRefusedBeforeTheFileIsOpened) {
+  const struct {
+    const char* site;
+    const char* ip;
+    const char* box;
+  } cases[] = {
+      {"mysite.test", "not-an-ip", test::kNotIpNumber},
+      {"mysite.test", "256.1.1.1", test::kNotIpNumber},
+      {"mysite.test", "10.0.0", test::kNotIpNumber},
+      {"mysite.test", "fe80::1%1", test::kNotIpNumber},
+      {"mysite.test", "10.0.0.1 other.test", test::kNotIpNumber},  // the names belong in the site address
+      {"mysite.test", "\t10.0.0.1", test::kNotIpNumber},          // only spaces are trimmed
+      {"bad#site.test", "10.0.0.1", test::kCommentSign},
+      {"mysite.test # mine", " 10.0.0.1 ", test::kCommentSign},
+      {"#", "::1", test::kCommentSign},
+      {"bad#site.test", "not-an-ip", test::kNotIpNumber},  // the number is checked first
+  };
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 taken.test\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + " / " + c.ip);
+    test::RealFiles real;
+    test::FaultyFiles faulty(real);
+    Session s(file, &faulty);
+    const auto steps = faulty.log.size();
+    s.Type(c.site, c.ip);
+    s.p->messageBox.expect(c.box, mb::kStopOk, test::kAppTitle);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(faulty.log.size(), steps) << "the file was opened";
+    EXPECT_EQ(s.Bytes(), file);
+    s.ExpectFieldsKept(c.site, c.ip);
+  }
+}
+
+TEST(AddEntry, IPv6NumbersAndSeveralNamesAreAddedExactlyAsTyped) {
+  const struct {
+    const char* site;
+    const char* ip;
+  } cases[] = {
+      {"router.test", "fe80::1"},
+      {"v6.test", "2001:db8::1"},
+      {"mapped.test", "::ffff:1.2.3.4"},
+      {"ads.example", "0.0.0.0"},
+      {"www.mysite.test mysite.test", "10.0.0.1"},
+      {"www.mysite.test\tmysite.test", "10.0.0.2"},
+      {"a.test   b.test \t c.test", "10.0.0.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    Session s("127.0.0.1 localhost\r\n");
+    s.Type(c.site, c.ip);
+    s.ExpectAdded();
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), std::string("127.0.0.1 localhost\r\n") + c.ip + " " + c.site + "\r\n");
+    s.ExpectFieldsEmpty();
   }
 }
 

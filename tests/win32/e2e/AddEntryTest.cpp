@@ -92,5 +92,42 @@ TEST_F(AddEntry, AReadOnlyHostsFileIsReportedAndKeepsItsBytes) {
   SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(AddEntry, ANumberNoResolverReadsOrACommentSignIsRefusedAndNothingWritten) {
+  const struct {
+    const char* site;
+    const char* ip;
+    const char* text;
+  } cases[] = {
+      {"mysite.test", "not-an-ip", test::kNotIpNumber},
+      {"mysite.test", "10.0.0", test::kNotIpNumber},
+      {"mysite.test", "fe80::1%1", test::kNotIpNumber},
+      {"bad#site.test", "10.0.0.1", test::kCommentSign},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + " / " + c.ip);
+    StartAndType(kLocalhostHosts, c.site, c.ip);
+    Answer(AddAndExpect(test::kAppTitle, c.text, {IDOK}), IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
+    EXPECT_EQ(Bytes(hosts), kLocalhostHosts);
+    EXPECT_EQ(Field(ids::SiteAddressT), c.site);
+    EXPECT_EQ(Field(ids::IPnumberT), c.ip);
+    program.reset();
+  }
+}
+
+TEST_F(AddEntry, AnIPv6NumberAndSeveralNamesAreAddedExactlyAsTyped) {
+  const struct {
+    const char* site;
+    const char* ip;
+  } cases[] = {{"router.test", "fe80::1"}, {"www.mysite.test mysite.test", "10.0.0.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    StartAndType(kLocalhostHosts, c.site, c.ip);
+    Answer(AddAndExpect(test::kSiteAddedTitle, test::kSiteAdded, {IDOK}), IDOK);
+    EXPECT_EQ(Bytes(hosts), std::string(kLocalhostHosts) + c.ip + " " + c.site + "\r\n");
+    program.reset();
+  }
+}
+
 }  // namespace
 }  // namespace rs::e2e
