@@ -82,6 +82,7 @@ void Ravelstone::ActionButton_Click() {
       // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
       directEdit_->Show();
       Hide();
+      directEdit_->ShowLine(scan.line);
     }
     return;
   }

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "app/DirectEditLayout.h"
 #include "hosts/AddEntry.h"
 #include "support/Program.h"
 #include "support/Texts.h"
@@ -485,6 +487,60 @@ TEST(AddEntry, IPv6NumbersAndSeveralNamesAreAddedExactlyAsTyped) {
     EXPECT_EQ(s.Bytes(), std::string("127.0.0.1 localhost\r\n") + c.ip + " " + c.site + "\r\n");
     s.ExpectFieldsEmpty();
   }
+}
+
+// Yes, then what the editor shows: the line the scan stopped at, selected and in the edit field.
+void ExpectYesOpensOnLine(const std::string& file, std::size_t line, const std::string& text) {
+  Session s(file);
+  s.Type("other.test", "10.0.0.1");
+  s.p->messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kYes);
+  s.Add();
+  EXPECT_TRUE(s.p->messageBox.done());
+  ASSERT_TRUE(s.p->EditorLoaded());
+  auto& editor = s.p->EditorWindow();
+  EXPECT_EQ(editor.listSelection(app::direct_edit_ids::List1), line);
+  EXPECT_EQ(s.p->directEdit.SelectedIndex, line);
+  EXPECT_EQ(editor.text(app::direct_edit_ids::Text1), text);
+  EXPECT_FALSE(s.Main().visible());
+  s.ExpectFieldsKept("other.test", "10.0.0.1");
+  EXPECT_EQ(s.Bytes(), file);
+}
+
+TEST(AddEntry, YesOpensTheEditorOnTheLineTheScanMatched) {
+  // A line of 65,535 bytes puts its CR at the end of the scan's first read and its LF in the next.
+  const std::string acrossReads = std::string(65535, 'a') + "\r\n";
+  ASSERT_EQ(acrossReads.size(), hosts::kScanBufferSize + 1);
+  const struct {
+    const char* name;
+    std::string file;
+    std::size_t line;
+    std::string text;
+  } cases[] = {
+      {"first line", "10.0.0.1 first\r\n10.0.0.1 second\r\n", 0, "10.0.0.1 first"},
+      {"blank lines before", "\r\n\r\n127.0.0.1 a\r\n\r\n10.0.0.1 b\r\n", 4, "10.0.0.1 b"},
+      {"LF then CR is two ends", "a b\n\r10.0.0.1 x", 2, "10.0.0.1 x"},
+      {"CR alone", "a b\rc d\r10.0.0.1 x\r", 2, "10.0.0.1 x"},
+      {"mixed, the last without an end", "a\r\nb\nc\r   10.0.0.1  x", 3, "   10.0.0.1  x"},
+      {"comma and comment lines", "# a, b\r\n, \r\n#10.0.0.1 no\r\n10.0.0.1 x\r\n", 3, "10.0.0.1 x"},
+      {"CR LF across two reads", acrossReads + "10.0.0.1 x\r\n", 1, "10.0.0.1 x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectYesOpensOnLine(c.file, c.line, c.text);
+  }
+}
+
+TEST(AddEntry, YesOpensTheEditorOnTheMillionthLine) {
+  constexpr std::size_t kLines = 1'000'000;
+  std::string file;
+  file.reserve(kLines * 32);
+  char line[64];
+  for (std::size_t i = 0; i + 1 < kLines; ++i) {
+    const int n = std::snprintf(line, sizeof line, "0.0.0.0 ad%zu.example.com\n", i);
+    file.append(line, static_cast<std::size_t>(n));
+  }
+  file += "10.0.0.1 last.example.com\n";
+  ExpectYesOpensOnLine(file, kLines - 1, "10.0.0.1 last.example.com");
 }
 
 }  // namespace

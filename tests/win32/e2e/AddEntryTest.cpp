@@ -129,5 +129,25 @@ TEST_F(AddEntry, AnIPv6NumberAndSeveralNamesAreAddedExactlyAsTyped) {
   }
 }
 
+TEST_F(AddEntry, ADuplicateAnsweredYesOpensTheEditorOnTheMatchingLine) {
+  std::string file;
+  for (int i = 0; i < 2999; ++i) file += "0.0.0.0 ads" + std::to_string(i) + ".example\r\n";
+  file += "10.0.0.1 last.example\r\n";
+  StartAndType(file, "other.example", "10.0.0.1");
+  Answer(AddAndExpect(test::kEntryExistsTitle, test::kEntryExists, {IDYES, IDNO}), IDYES);
+
+  HWND editor = program->EditorWindow();
+  ASSERT_TRUE(editor) << "the editor did not show";
+  HWND list = Item(editor, editor_ids::List1);
+  ASSERT_EQ(ItemCount(list), 3000u);
+  EXPECT_TRUE(WaitUntil([&] { return Text(Item(editor, editor_ids::Text1)) == "10.0.0.1 last.example"; }))
+      << "edit field: \"" << Text(Item(editor, editor_ids::Text1)) << "\"";
+  const ListView v = Shown(list);
+  EXPECT_EQ(v.selected, 2999);
+  EXPECT_TRUE(v.top <= 2999 && 2999 < v.top + v.perPage) << "top " << v.top << ", " << v.perPage << " rows in view";
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_EQ(Bytes(hosts), file);
+}
+
 }  // namespace
 }  // namespace rs::e2e
