@@ -109,11 +109,13 @@ void CheckScan(std::string_view data, const std::vector<ModelLine>& lines, Choic
     if (needle.empty()) continue;
     // The line whose field matches first decides where the scan may stop.
     std::optional<std::size_t> decidedAt;
+    std::size_t matchIndex = 0;  // the editor lists the same lines, so this is the one it opens on
     for (const auto& line : lines) {
       if (ModelFirstField(line.text) == needle) {
         decidedAt = line.endAt;
         break;
       }
+      ++matchIndex;
     }
     const std::optional<int> failRead =
         choices.next() % 4 == 0 ? std::optional<int>(static_cast<int>(choices.between(0, 40))) : std::nullopt;
@@ -127,6 +129,7 @@ void CheckScan(std::string_view data, const std::vector<ModelLine>& lines, Choic
       continue;
     }
     RS_FUZZ_CHECK(result.found == decidedAt.has_value());
+    if (result.found) RS_FUZZ_CHECK(result.line == matchIndex);
     if (!result.found) {
       RS_FUZZ_CHECK(file.delivered() == data.size());
       RS_FUZZ_CHECK(result.lastByte == (data.empty() ? std::nullopt : std::optional<char>(data.back())));

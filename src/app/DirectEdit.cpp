@@ -140,8 +140,13 @@ void DirectEdit::FindLine() {
     services_.messageBox.show("Cannot find \"" + findText_ + "\".", platform::mb::kInformationOk);
     return;
   }
+  ShowLine(*found);
+}
+
+void DirectEdit::ShowLine(std::uint64_t index) {
+  if (index >= lines_.Size()) return;
   // Exactly what a click on the line does.
-  Window().listSelect(id::List1, *found);
+  Window().listSelect(id::List1, static_cast<std::size_t>(index));
   List1_Click();
 }
 

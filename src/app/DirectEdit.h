@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ class DirectEdit : public Form {
   // Ctrl+F opens the Find dialog; its Find next and F3 select the next line holding the text.
   void Find_Click();
   void FindNext_Click();
+  // Selects the line, scrolled into view and in the edit field, as a click on it would; a line
+  // the list does not hold changes nothing.
+  void ShowLine(std::uint64_t index);
 
   std::string FilePath;
   // Items in List1; no 16-bit limit, so a block list of millions of lines fits.

@@ -7,6 +7,7 @@
 #include "app/RavelstoneLayout.h"
 #include "hosts/AddEntry.h"
 #include "hosts/AddScan.h"
+#include "hosts/EntryCheck.h"
 #include "hosts/Text.h"
 
 namespace rs::app {
@@ -24,6 +25,11 @@ constexpr std::string_view kEntryExists =
 constexpr std::string_view kNotSingleLine =
     "The site address and the IP number must each be a single line of text, without line breaks or control "
     "characters. Nothing was added.";
+constexpr std::string_view kNotIpNumber =
+    "The IP number is not an IPv4 address such as 127.0.0.1 or an IPv6 address such as ::1, so nothing was "
+    "added.";
+constexpr std::string_view kCommentSign =
+    "The site address holds a #, which starts a comment in the hosts file, so nothing was added.";
 constexpr std::string_view kCannotWrite =
     "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
@@ -42,6 +48,15 @@ void Ravelstone::ActionButton_Click() {
   // A line break would put a second, unasked entry into the file.
   if (!hosts::IsSingleLine(site) || !hosts::IsSingleLine(ip)) {
     services_.messageBox.show(kNotSingleLine, mb::kStopOk);
+    return;
+  }
+  // A resolver skips a line whose first field is no IP number, and reads nothing after a #.
+  if (!hosts::IsIpNumber(ip)) {
+    services_.messageBox.show(kNotIpNumber, mb::kStopOk);
+    return;
+  }
+  if (hosts::HasCommentSign(site)) {
+    services_.messageBox.show(kCommentSign, mb::kStopOk);
     return;
   }
 
@@ -68,6 +83,7 @@ void Ravelstone::ActionButton_Click() {
       // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
       directEdit_->Show();
       Hide();
+      directEdit_->ShowLine(scan.line);
     }
     return;
   }

@@ -10,12 +10,15 @@ ScanResult ScanForFirstField(platform::File& file, std::string_view field) {
   ScanResult result;
   LineFieldSplitter splitter;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kScanBufferSize);
+  std::uint64_t lines = 0;
   const auto check = [&](std::string_view lineField) {
+    ++lines;
     if (lineField.size() != field.size()) return true;
     // Numbers in a block list differ mostly in their last digits: compare from the end.
     for (std::size_t i = field.size(); i-- > 0;)
       if (lineField[i] != field[i]) return true;
     result.found = true;
+    result.line = lines - 1;
     return false;
   };
   for (;;) {

@@ -16,6 +16,7 @@ namespace rs::hosts {
 struct ScanResult {
   bool found = false;       // a line's first field equals the text; the scan stopped there
   bool readFailed = false;  // a read failed before the end was reached (and before any match)
+  std::uint64_t line = 0;   // with found, the matching line's index, counted as the editor lists them
   std::uint64_t bytes = 0;  // bytes read
   std::optional<char> lastByte;
   LineEnds ends;

@@ -45,6 +45,10 @@ inline constexpr const char* kAddCannotWrite =
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
 inline constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
 inline constexpr const char* kReadFailed = "The hosts file could not be read to its end, so the entry was not added.";
+inline constexpr const char* kNotIpNumber =
+    "The IP number is not an IPv4 address such as 127.0.0.1 or an IPv6 address such as ::1, so nothing was added.";
+inline constexpr const char* kCommentSign =
+    "The site address holds a #, which starts a comment in the hosts file, so nothing was added.";
 
 // The editor's Enter.
 inline constexpr const char* kEditNotOneLine =

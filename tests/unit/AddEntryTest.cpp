@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "app/DirectEditLayout.h"
 #include "hosts/AddEntry.h"
 #include "support/Program.h"
 #include "support/Texts.h"
@@ -92,14 +94,16 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
       const std::string site = inSite ? c.text : "server1";
       const std::string ip = inSite ? "10.0.0.1" : c.text;
       s.Type(site, ip);
-      if (c.refused) {
-        s.p->messageBox.expect(test::kNotSingleLine, mb::kStopOk, test::kAppTitle);
+      // A single line is still no IP number: the next check refuses it.
+      const char* box = c.refused ? test::kNotSingleLine : inSite ? nullptr : test::kNotIpNumber;
+      if (box) {
+        s.p->messageBox.expect(box, mb::kStopOk, test::kAppTitle);
       } else {
         s.ExpectAdded();
       }
       s.Add();
       EXPECT_TRUE(s.p->messageBox.done());
-      if (c.refused) {
+      if (box) {
         EXPECT_EQ(s.Bytes(), file);
         s.ExpectFieldsKept(site, ip);
       } else {
@@ -120,8 +124,10 @@ TEST(AddEntry, EveryControlByteButTabAndNoOtherByteMakesAFieldMoreThanOneLine) {
   EXPECT_TRUE(hosts::IsSingleLine(""));
 }
 
+// An IPv6 address written out in full: longer than the 25 characters of the field buffer.
+const std::string long39 = "2001:0db8:0000:0000:0000:0000:0000:0001";
+
 TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields) {
-  const std::string long26 = "abcdefghijklmnopqrstuvwxyz";
   const struct {
     const char* name;
     std::string file, ip, appended;
@@ -143,8 +149,8 @@ TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields)
       {"only trailing spaces", "10.0.0.1   \r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"comment", "# 10.0.0.1 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"same site, other number", "10.0.0.2 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
-      {"case differs", "abc x\r\n", "ABC", "ABC server1\r\n"},
-      {"number longer than the field buffer", long26 + " x\r\n", long26, long26 + " server1\r\n"},
+      {"case differs", "fe80::abc x\r\n", "FE80::ABC", "FE80::ABC server1\r\n"},
+      {"number longer than the field buffer", long39 + " x\r\n", long39, long39 + " server1\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,7 +165,6 @@ TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields)
 }
 
 TEST(AddEntry, ALineStartingWithTheNumberAsksAndNoChangesNothing) {
-  const std::string long26 = "abcdefghijklmnopqrstuvwxyz";
   const struct {
     const char* name;
     std::string file, ip;
@@ -170,8 +175,9 @@ TEST(AddEntry, ALineStartingWithTheNumberAsksAndNoChangesNothing) {
       {"mixed, unterminated", "a b\r\nc d\ne f\r10.0.0.1 other", "10.0.0.1"},
       {"leading spaces", "   10.0.0.1 other\r\n", "10.0.0.1"},
       {"spaces before the name", "10.0.0.1      other\r\n", "10.0.0.1"},
-      {"first 25 characters of a longer field", long26 + " x\r\n", long26.substr(0, 25)},
-      {"same case", "ABC x\r\n", "ABC"},
+      // The buffer keeps "2001:db8:aaaa:bbbb:ccc::1" of the line's longer field.
+      {"first 25 characters of a longer field", "2001:db8:aaaa:bbbb:ccc::1234 x\r\n", "2001:db8:aaaa:bbbb:ccc::1"},
+      {"same case", "FE80::ABC x\r\n", "FE80::ABC"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -422,6 +428,119 @@ TEST(AddEntry, TheScanStopsAtTheFirstMatch) {
       EXPECT_GT(reads, 3);
     }
   }
+}
+
+TEST(AddEntry, ANumberNoResolverReadsOrACommentSignInTheSiteIsRefusedBeforeTheFileIsOpened) {
+  const struct {
+    const char* site;
+    const char* ip;
+    const char* box;
+  } cases[] = {
+      {"mysite.test", "not-an-ip", test::kNotIpNumber},
+      {"mysite.test", "256.1.1.1", test::kNotIpNumber},
+      {"mysite.test", "10.0.0", test::kNotIpNumber},
+      {"mysite.test", "fe80::1%1", test::kNotIpNumber},
+      {"mysite.test", "10.0.0.1 other.test", test::kNotIpNumber},  // the names belong in the site address
+      {"mysite.test", "\t10.0.0.1", test::kNotIpNumber},          // only spaces are trimmed
+      {"bad#site.test", "10.0.0.1", test::kCommentSign},
+      {"mysite.test # mine", " 10.0.0.1 ", test::kCommentSign},
+      {"#", "::1", test::kCommentSign},
+      {"bad#site.test", "not-an-ip", test::kNotIpNumber},  // the number is checked first
+  };
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 taken.test\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + " / " + c.ip);
+    test::RealFiles real;
+    test::FaultyFiles faulty(real);
+    Session s(file, &faulty);
+    const auto steps = faulty.log.size();
+    s.Type(c.site, c.ip);
+    s.p->messageBox.expect(c.box, mb::kStopOk, test::kAppTitle);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(faulty.log.size(), steps) << "the file was opened";
+    EXPECT_EQ(s.Bytes(), file);
+    s.ExpectFieldsKept(c.site, c.ip);
+  }
+}
+
+TEST(AddEntry, IPv6NumbersAndSeveralNamesAreAddedExactlyAsTyped) {
+  const struct {
+    const char* site;
+    const char* ip;
+  } cases[] = {
+      {"router.test", "fe80::1"},
+      {"v6.test", "2001:db8::1"},
+      {"mapped.test", "::ffff:1.2.3.4"},
+      {"ads.example", "0.0.0.0"},
+      {"www.mysite.test mysite.test", "10.0.0.1"},
+      {"www.mysite.test\tmysite.test", "10.0.0.2"},
+      {"a.test   b.test \t c.test", "10.0.0.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    Session s("127.0.0.1 localhost\r\n");
+    s.Type(c.site, c.ip);
+    s.ExpectAdded();
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), std::string("127.0.0.1 localhost\r\n") + c.ip + " " + c.site + "\r\n");
+    s.ExpectFieldsEmpty();
+  }
+}
+
+// Yes, then what the editor shows: the line the scan stopped at, selected and in the edit field.
+void ExpectYesOpensOnLine(const std::string& file, std::size_t line, const std::string& text) {
+  Session s(file);
+  s.Type("other.test", "10.0.0.1");
+  s.p->messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kYes);
+  s.Add();
+  EXPECT_TRUE(s.p->messageBox.done());
+  ASSERT_TRUE(s.p->EditorLoaded());
+  auto& editor = s.p->EditorWindow();
+  EXPECT_EQ(editor.listSelection(app::direct_edit_ids::List1), line);
+  EXPECT_EQ(s.p->directEdit.SelectedIndex, line);
+  EXPECT_EQ(editor.text(app::direct_edit_ids::Text1), text);
+  EXPECT_FALSE(s.Main().visible());
+  s.ExpectFieldsKept("other.test", "10.0.0.1");
+  EXPECT_EQ(s.Bytes(), file);
+}
+
+TEST(AddEntry, YesOpensTheEditorOnTheLineTheScanMatched) {
+  // A line of 65,535 bytes puts its CR at the end of the scan's first read and its LF in the next.
+  const std::string acrossReads = std::string(65535, 'a') + "\r\n";
+  ASSERT_EQ(acrossReads.size(), hosts::kScanBufferSize + 1);
+  const struct {
+    const char* name;
+    std::string file;
+    std::size_t line;
+    std::string text;
+  } cases[] = {
+      {"first line", "10.0.0.1 first\r\n10.0.0.1 second\r\n", 0, "10.0.0.1 first"},
+      {"blank lines before", "\r\n\r\n127.0.0.1 a\r\n\r\n10.0.0.1 b\r\n", 4, "10.0.0.1 b"},
+      {"LF then CR is two ends", "a b\n\r10.0.0.1 x", 2, "10.0.0.1 x"},
+      {"CR alone", "a b\rc d\r10.0.0.1 x\r", 2, "10.0.0.1 x"},
+      {"mixed, the last without an end", "a\r\nb\nc\r   10.0.0.1  x", 3, "   10.0.0.1  x"},
+      {"comma and comment lines", "# a, b\r\n, \r\n#10.0.0.1 no\r\n10.0.0.1 x\r\n", 3, "10.0.0.1 x"},
+      {"CR LF across two reads", acrossReads + "10.0.0.1 x\r\n", 1, "10.0.0.1 x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectYesOpensOnLine(c.file, c.line, c.text);
+  }
+}
+
+TEST(AddEntry, YesOpensTheEditorOnTheMillionthLine) {
+  constexpr std::size_t kLines = 1'000'000;
+  std::string file;
+  file.reserve(kLines * 32);
+  char line[64];
+  for (std::size_t i = 0; i + 1 < kLines; ++i) {
+    const int n = std::snprintf(line, sizeof line, "0.0.0.0 ad%zu.example.com\n", i);
+    file.append(line, static_cast<std::size_t>(n));
+  }
+  file += "10.0.0.1 last.example.com\n";
+  ExpectYesOpensOnLine(file, kLines - 1, "10.0.0.1 last.example.com");
 }
 
 }  // namespace

@@ -92,5 +92,62 @@ TEST_F(AddEntry, AReadOnlyHostsFileIsReportedAndKeepsItsBytes) {
   SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(AddEntry, ANumberNoResolverReadsOrACommentSignIsRefusedAndNothingWritten) {
+  const struct {
+    const char* site;
+    const char* ip;
+    const char* text;
+  } cases[] = {
+      {"mysite.test", "not-an-ip", test::kNotIpNumber},
+      {"mysite.test", "10.0.0", test::kNotIpNumber},
+      {"mysite.test", "fe80::1%1", test::kNotIpNumber},
+      {"bad#site.test", "10.0.0.1", test::kCommentSign},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.site) + " / " + c.ip);
+    StartAndType(kLocalhostHosts, c.site, c.ip);
+    Answer(AddAndExpect(test::kAppTitle, c.text, {IDOK}), IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
+    EXPECT_EQ(Bytes(hosts), kLocalhostHosts);
+    EXPECT_EQ(Field(ids::SiteAddressT), c.site);
+    EXPECT_EQ(Field(ids::IPnumberT), c.ip);
+    program.reset();
+  }
+}
+
+TEST_F(AddEntry, AnIPv6NumberAndSeveralNamesAreAddedExactlyAsTyped) {
+  const struct {
+    const char* site;
+    const char* ip;
+  } cases[] = {{"router.test", "fe80::1"}, {"www.mysite.test mysite.test", "10.0.0.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    StartAndType(kLocalhostHosts, c.site, c.ip);
+    Answer(AddAndExpect(test::kSiteAddedTitle, test::kSiteAdded, {IDOK}), IDOK);
+    EXPECT_EQ(Bytes(hosts), std::string(kLocalhostHosts) + c.ip + " " + c.site + "\r\n");
+    program.reset();
+  }
+}
+
+TEST_F(AddEntry, ADuplicateAnsweredYesOpensTheEditorOnTheMatchingLine) {
+  std::string file;
+  for (int i = 0; i < 2999; ++i) file += "0.0.0.0 ads" + std::to_string(i) + ".example\r\n";
+  file += "10.0.0.1 last.example\r\n";
+  StartAndType(file, "other.example", "10.0.0.1");
+  Answer(AddAndExpect(test::kEntryExistsTitle, test::kEntryExists, {IDYES, IDNO}), IDYES);
+
+  HWND editor = program->EditorWindow();
+  ASSERT_TRUE(editor) << "the editor did not show";
+  HWND list = Item(editor, editor_ids::List1);
+  ASSERT_EQ(ItemCount(list), 3000u);
+  EXPECT_TRUE(WaitUntil([&] { return Text(Item(editor, editor_ids::Text1)) == "10.0.0.1 last.example"; }))
+      << "edit field: \"" << Text(Item(editor, editor_ids::Text1)) << "\"";
+  const ListView v = Shown(list);
+  EXPECT_EQ(v.selected, 2999);
+  EXPECT_TRUE(v.top <= 2999 && 2999 < v.top + v.perPage) << "top " << v.top << ", " << v.perPage << " rows in view";
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_EQ(Bytes(hosts), file);
+}
+
 }  // namespace
 }  // namespace rs::e2e

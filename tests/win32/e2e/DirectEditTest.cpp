@@ -51,21 +51,6 @@ void FindNext(HWND dialog, std::string_view text) {
   PostClick(Descendant(dialog, IDOK, "Button"));
 }
 
-// The list's selected row and the rows in view, as the list reports them (no pointers cross).
-struct ListView {
-  long selected, top, perPage;
-};
-ListView Shown(HWND list) {
-  RECT client{};
-  GetClientRect(list, &client);
-  const auto ask = [&](UINT message) {
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutA(list, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) throw Failure("the list does not answer");
-    return static_cast<long>(answer);
-  };
-  return {ask(LB_GETCURSEL), ask(LB_GETTOPINDEX), client.bottom / std::max(1L, ask(LB_GETITEMHEIGHT))};
-}
-
 class DirectEdit : public ProgramOnHostsFile {
  protected:
   // Presses Edit file and returns the editor once it shows.

@@ -275,6 +275,17 @@ void SelectItem(HWND window, int listId, std::size_t index, Millis timeout) {
     throw Failure("the window does not answer the selection of item " + std::to_string(index));
 }
 
+ListView Shown(HWND list) {
+  RECT client{};
+  GetClientRect(list, &client);
+  const auto ask = [&](UINT message) {
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(list, message, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) throw Failure("the list does not answer");
+    return static_cast<long>(answer);
+  };
+  return {ask(LB_GETCURSEL), ask(LB_GETTOPINDEX), client.bottom / std::max(1L, ask(LB_GETITEMHEIGHT))};
+}
+
 MessageBoxView ReadMessageBox(HWND box) {
   MessageBoxView view{Text(box), Text(Item(box, 0xFFFF)), {}};
   for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))

@@ -105,6 +105,12 @@ std::size_t ItemCount(HWND list, Millis timeout = Millis(30000));
 // Picks an item as a click in the list would: the selection moves and the list tells its window.
 // Throws when the window does not answer within the time.
 void SelectItem(HWND window, int listId, std::size_t index, Millis timeout = kWait);
+// The list's selected row (-1 for none) and the rows in view, as the list reports them (no
+// pointers cross).
+struct ListView {
+  long selected, top, perPage;
+};
+ListView Shown(HWND list);
 
 // The contents of a message box.
 struct MessageBoxView {
