@@ -343,6 +343,7 @@ class FaultyFile final : public platform::File {
 bool FaultyFiles::shouldFail(Op op) {
   const int index = static_cast<int>(log.size());
   log.push_back(op);
+  if (alsoLogTo) alsoLogTo->push_back(op);
   return index == failAt || (failEvery && *failEvery == op);
 }
 

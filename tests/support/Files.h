@@ -91,6 +91,8 @@ class FaultyFiles final : public platform::FileSystem {
   // says less than its reads give.
   std::optional<std::uint64_t> reportedSize;
   std::vector<Op> log;
+  // Where every step is also recorded, when set: a record that outlives this file system.
+  std::vector<Op>* alsoLogTo = nullptr;
 
   bool shouldFail(Op op);  // records the step and tells whether it is the one to fail
  private:

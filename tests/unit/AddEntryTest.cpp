@@ -8,6 +8,7 @@
 
 #include "app/DirectEditLayout.h"
 #include "hosts/AddEntry.h"
+#include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -306,79 +307,76 @@ TEST(AddEntry, AFailedOpenForAppendingIsToldApartByItsCause) {
 }
 
 // Counts the files the handler opened and closed in the steps logged from `from` on.
-void ExpectEveryOpenClosed(const test::FaultyFiles& faulty, std::size_t from, int failAt) {
+void ExpectEveryOpenClosed(const test::FaultyFiles& faulty, std::size_t from) {
   int opened = 0, closed = 0;
   for (std::size_t i = from; i < faulty.log.size(); ++i) {
     const Op op = faulty.log[i];
-    const bool failed = static_cast<int>(i) == failAt;
+    const bool failed = static_cast<int>(i) == faulty.failAt;
     if ((op == Op::OpenRead || op == Op::OpenAppend) && !failed) ++opened;
     if (op == Op::Close) ++closed;
   }
   EXPECT_EQ(opened, closed);
 }
 
-// The file steps of an Add of 10.0.0.1 server1 to `file` that works.
-std::vector<Op> StepsOfAnAdd(const std::string& file) {
+// An Add of 10.0.0.1 server1 to `file`, with the step `run` names failing: the file stays whole
+// and the box says why, or the line is added.
+void AddFailing(const std::string& file, test::StepRun& run) {
+  const std::string added = file + "10.0.0.1 server1\r\n";
   test::RealFiles real;
   test::FaultyFiles faulty(real);
   Session s(file, &faulty);
   const auto from = faulty.log.size();
+  run.begin(faulty);
   s.Type("server1", "10.0.0.1");
-  s.ExpectAdded();
-  s.Add();
-  EXPECT_EQ(s.Bytes(), file + "10.0.0.1 server1\r\n");
-  return {faulty.log.begin() + static_cast<std::ptrdiff_t>(from), faulty.log.end()};
-}
-
-TEST(AddEntry, EachFailingStepLeavesTheFileWholeAndSaysSo) {
-  const std::string file = "127.0.0.1 localhost\r\n";
-  const std::string added = file + "10.0.0.1 server1\r\n";
-  const auto steps = StepsOfAnAdd(file);
-  for (const Op op : {Op::OpenRead, Op::Read, Op::OpenAppend, Op::Size, Op::Write, Op::Flush, Op::Close})
-    EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
-
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    const Op op = steps[k];
-    SCOPED_TRACE(std::string("failing step ") + std::to_string(k) + ": " + test::ToString(op));
-    test::RealFiles real;
-    test::FaultyFiles faulty(real);
-    Session s(file, &faulty);
-    const auto from = faulty.log.size();
-    faulty.failAt = static_cast<int>(from + k);
-    s.Type("server1", "10.0.0.1");
-    bool adds = false;
-    switch (op) {
+  bool adds = true;
+  if (run.failing()) {
+    switch (run.failing()->op) {
       case Op::OpenRead:
         s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
         s.p->dialogs.cancel();
+        adds = false;
         break;
       case Op::Read:
         s.p->messageBox.expect(test::kReadFailed, mb::kStopOk, test::kAppTitle);
+        adds = false;
         break;
       case Op::OpenAppend:
         s.p->messageBox.expect(test::kAddCannotWrite, mb::kStopOk, test::kAppTitle);
+        adds = false;
         break;
       case Op::Size:
       case Op::Write:
       case Op::Flush:
         s.p->messageBox.expect(test::kNotAdded, mb::kStopOk, test::kAppTitle);
+        adds = false;
         break;
       default:
-        // A failed close comes after the line is on the disk.
-        adds = true;
-        s.ExpectAdded();
-        break;
+        break;  // a failed close comes after the line is on the disk
     }
-    s.Add();
-    EXPECT_TRUE(s.p->messageBox.done());
-    EXPECT_EQ(s.Bytes(), adds ? added : file);
-    if (adds) {
-      s.ExpectFieldsEmpty();
-    } else {
-      s.ExpectFieldsKept("server1", "10.0.0.1");
-    }
-    ExpectEveryOpenClosed(faulty, from, faulty.failAt);
   }
+  if (adds) s.ExpectAdded();
+  s.Add();
+  EXPECT_TRUE(s.p->messageBox.done());
+  EXPECT_EQ(s.Bytes(), adds ? added : file);
+  if (adds) {
+    s.ExpectFieldsEmpty();
+  } else {
+    s.ExpectFieldsKept("server1", "10.0.0.1");
+  }
+  ExpectEveryOpenClosed(faulty, from);
+}
+
+// The file steps of an Add of 10.0.0.1 server1 to `file` that works.
+std::vector<Op> StepsOfAnAdd(const std::string& file) {
+  return test::EachStep([&](test::StepRun& run) { AddFailing(file, run); }).steps();
+}
+
+TEST(AddEntry, EachFailingStepLeavesTheFileWholeAndSaysSo) {
+  const std::string file = "127.0.0.1 localhost\r\n";
+  const test::EachStep add([&](test::StepRun& run) { AddFailing(file, run); });
+  for (const Op op : {Op::OpenRead, Op::Read, Op::OpenAppend, Op::Size, Op::Write, Op::Flush, Op::Close})
+    EXPECT_NE(std::find(add.steps().begin(), add.steps().end(), op), add.steps().end()) << test::ToString(op);
+  add.fail();
 }
 
 TEST(AddEntry, AFailedWriteThatCannotBeCutBackStillSaysTheEntryWasNotAdded) {

@@ -1,13 +1,13 @@
-// Hosts files no one should have but someone will: a 10 MB line, NUL bytes, bytes the ANSI code
-// page leaves undefined, runs that are not UTF-8, CR-only lines, a program chosen through
-// "All files (*.*)", a 100 MB block list. Each is listed, saved back byte for byte, and added to
-// with nothing but the new line changed.
+// Hosts files no one should have but someone will (the table in support/BadFiles.h, each chosen
+// through "All files (*.*)"), and a 100 MB block list. Each is listed, saved back byte for byte,
+// and added to with nothing but the new line changed.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "settings/Registry.h"
+#include "support/BadFiles.h"
 #include "support/Lines.h"
 #include "support/Program.h"
 #include "support/Texts.h"
@@ -18,49 +18,8 @@ namespace {
 namespace main_id = app::ravelstone_ids;
 namespace edit_id = app::direct_edit_ids;
 namespace mb = platform::mb;
-using namespace std::string_literals;
 using test::CountLines;
 using test::SavedForm;
-
-// Bytes shaped like a program: a header, then every byte value in no order, CR and LF among them.
-std::string ProgramBytes(std::size_t size) {
-  std::string bytes = "MZ\x90\0\3\0\0\0\4\0\0\0\xff\xff\0\0"s;
-  std::uint32_t x = 2463534242u;
-  while (bytes.size() < size) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    bytes += static_cast<char>(x & 0xff);
-  }
-  return bytes;
-}
-
-struct BadFile {
-  const char* name;
-  std::string bytes;
-  std::string lineEnd;     // the file's own line end, which a new line takes
-  bool duplicateOf10001;  // a line of it begins with 10.0.0.1 and a space
-};
-
-std::vector<BadFile> BadFiles() {
-  const std::string tenMegabytes(10 * 1024 * 1024, 'x');
-  return {
-      {"10 MB line without a space", "127.0.0.1 localhost\r\n" + tenMegabytes + "\r\n", "\r\n", false},
-      {"10 MB line that is a duplicate", "10.0.0.1 " + tenMegabytes + "\n", "\n", true},
-      {"10 MB line, unterminated", tenMegabytes, "\r\n", false},
-      {"NUL bytes", "127.0.0.1 local\0host\r\n\0\0\0\r\n10.0.0.1\0 x\r\n\0"s, "\r\n", false},
-      {"NUL after the number", "a b\r\n10.0.0.1 \0x\r\n"s, "\r\n", true},
-      {"bytes cp1252 leaves undefined", "\x81\x8d\x8f\x90\x9d 10.0.0.2\r\n10.0.0.3 \x81\x8d\x8f\x90\x9d.example\r\n",
-       "\r\n", false},
-      {"not UTF-8", "\xc3\x28 \xa0\xa1\r\n\xe2\x28\xa1 \xf0\x90\x28\xbc\r\n\xf8\xa1\xa1\xa1\xa1 \xc0\xaf\r\n\xed\xa0\x80 x",
-       "\r\n", false},
-      {"byte order mark", "\xef\xbb\xbf" "10.0.0.1 first\r\n", "\r\n", false},
-      {"UTF-16", "\xff\xfe" "1\0" "0\0" ".\0" "0\0" " \0" "x\0" "\r\0\n\0"s, "\r\n", false},
-      {"CR only", "127.0.0.1 localhost\r10.0.0.1 server1\r", "\r", true},
-      {"CR only, unterminated", "127.0.0.1 localhost\r\r10.0.0.5 last", "\r", false},
-      {"program", ProgramBytes(300 * 1024), "\r\n", false},
-  };
-}
 
 // Writes `bytes` to a file and starts the program on it, chosen at start-up through the dialog as
 // a person would with the "All files (*.*)" filter, then remembered. Returns its path.
@@ -75,14 +34,15 @@ std::string StartOn(test::Program& p, const std::string& bytes) {
 }
 
 TEST(BadInput, EachFileIsListedAndSavedBackWithoutLosingAByte) {
-  for (const auto& f : BadFiles()) {
+  for (const auto& f : test::BadFiles()) {
     SCOPED_TRACE(f.name);
+    const std::string bytes = f.bytes();
     test::Program p;
-    const std::string path = StartOn(p, f.bytes);
+    const std::string path = StartOn(p, bytes);
     p.MainWindow().click(main_id::EditFile);
     auto& w = p.EditorWindow();
-    EXPECT_EQ(p.directEdit.LineCount, CountLines(f.bytes));
-    EXPECT_EQ(w.items(edit_id::List1).size(), CountLines(f.bytes));
+    EXPECT_EQ(p.directEdit.LineCount, CountLines(bytes));
+    EXPECT_EQ(w.items(edit_id::List1).size(), CountLines(bytes));
     // Select the last line and press Enter without touching the field: the line stays whole, also
     // when the field, which ends at a NUL as a real one does, shows only its start.
     const std::size_t last = p.directEdit.LineCount - 1;
@@ -92,16 +52,17 @@ TEST(BadInput, EachFileIsListedAndSavedBackWithoutLosingAByte) {
     w.click(edit_id::Enter);
     EXPECT_EQ(w.items(edit_id::List1)[last], item);
     w.click(edit_id::SaveChange);  // silently: any box now would fail the test
-    EXPECT_EQ(test::ReadBytes(path), SavedForm(f.bytes, f.lineEnd));
+    EXPECT_EQ(test::ReadBytes(path), SavedForm(bytes, f.lineEnd));
     EXPECT_EQ(p.dir.list(), (std::vector<std::string>{"WINDOWS", "picked.bin"}));
   }
 }
 
 TEST(BadInput, AddAppendsOnlyTheNewLineOrFindsTheDuplicate) {
-  for (const auto& f : BadFiles()) {
+  for (const auto& f : test::BadFiles()) {
     SCOPED_TRACE(f.name);
+    const std::string bytes = f.bytes();
     test::Program p;
-    const std::string path = StartOn(p, f.bytes);
+    const std::string path = StartOn(p, bytes);
     p.MainWindow().type(main_id::SiteAddressT, "server1");
     p.MainWindow().type(main_id::IPnumberT, "10.0.0.1");
     if (f.duplicateOf10001) {
@@ -112,7 +73,7 @@ TEST(BadInput, AddAppendsOnlyTheNewLineOrFindsTheDuplicate) {
     p.MainWindow().click(main_id::ActionButton);
     EXPECT_TRUE(p.messageBox.done());
     const std::string expected =
-        f.duplicateOf10001 ? f.bytes : SavedForm(f.bytes, f.lineEnd) + "10.0.0.1 server1" + f.lineEnd;
+        f.duplicateOf10001 ? bytes : SavedForm(bytes, f.lineEnd) + "10.0.0.1 server1" + f.lineEnd;
     EXPECT_EQ(test::ReadBytes(path), expected);
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -180,62 +181,39 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       w.type(id::Text1, "changed");
       w.click(id::Enter);
     };
-    std::vector<Op> steps;
     std::string saved;
-    {
-      Editor dry;
-      edit(dry, dry.Open(c.bytes, c.marks));
-      dry.faulty.log.clear();
-      dry.Save();
-      steps = dry.faulty.log;
-      saved = test::ReadBytes(dry.hosts);
-      ASSERT_NE(saved, c.bytes);
-    }
-    // The save begins by reading the file to check it is as listed; the writing opens it again.
-    const auto checkSteps =
-        static_cast<std::size_t>(std::find(steps.begin() + 1, steps.end(), Op::OpenRead) - steps.begin());
-    ASSERT_LT(checkSteps, steps.size());
-    for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
-      EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
-    if (c.marks) {
-      EXPECT_NE(std::find(steps.begin(), steps.end(), Op::SetAttributes), steps.end());
-    }
-    if (c.bytes.size() > 100'000) {
-      EXPECT_GE(std::count(steps.begin(), steps.end(), Op::Write), 3);
-    }
-    // Just before the temporary file is made, the save looks for the hundred names that earlier
-    // saves may have left; a look that fails only leaves such a file where it is.
-    const auto created =
-        static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::CreateNew) - steps.begin());
-    ASSERT_GE(created, 100u);
-    const std::size_t sweep = created - 100;
-    EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
-                         steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Attributes),
-              100);
-
-    // A check that cannot read the file takes it as changed and asks: No writes nothing, Yes saves.
-    for (std::size_t k = 0; k < checkSteps; ++k) {
-      for (const int answer : {kNo, kYes}) {
-        SCOPED_TRACE(std::string("failing check step ") + std::to_string(k) + ", " + test::ToString(steps[k]) +
-                     (answer == kYes ? ", Yes" : ", No"));
-        Editor e;
-        edit(e, e.Open(c.bytes, c.marks));
-        e.faulty.log.clear();
-        e.faulty.failAt = static_cast<int>(k);
-        e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, answer);
-        e.Save();
-        EXPECT_TRUE(e.p.messageBox.done());
-        EXPECT_EQ(test::ReadBytes(e.hosts), answer == kYes ? saved : c.bytes);
-        EXPECT_EQ(e.Folder(), kJustHosts);
-        EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
+    // Filled in from the steps before any of them fails.
+    std::size_t checkSteps = 0, sweep = 0, created = 0;
+    const test::EachStep save([&](test::StepRun& run) {
+      if (!run.failing()) {
+        Editor dry;
+        edit(dry, dry.Open(c.bytes, c.marks));
+        run.begin(dry.faulty);
+        dry.Save();
+        saved = test::ReadBytes(dry.hosts);
+        ASSERT_NE(saved, c.bytes);
+        return;
       }
-    }
-    for (std::size_t k = checkSteps; k < steps.size(); ++k) {
-      SCOPED_TRACE(std::string("failing step ") + std::to_string(k) + ", " + test::ToString(steps[k]));
+      const std::size_t k = run.failing()->index;
+      // A check that cannot read the file takes it as changed and asks: No writes nothing, Yes saves.
+      if (k < checkSteps) {
+        for (const int answer : {kNo, kYes}) {
+          SCOPED_TRACE(std::string("in the check, ") + (answer == kYes ? "Yes" : "No"));
+          Editor e;
+          edit(e, e.Open(c.bytes, c.marks));
+          run.begin(e.faulty);
+          e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, answer);
+          e.Save();
+          EXPECT_TRUE(e.p.messageBox.done());
+          EXPECT_EQ(test::ReadBytes(e.hosts), answer == kYes ? saved : c.bytes);
+          EXPECT_EQ(e.Folder(), kJustHosts);
+          EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
+        }
+        return;
+      }
       Editor e;
       edit(e, e.Open(c.bytes, c.marks));
-      e.faulty.log.clear();
-      e.faulty.failAt = static_cast<int>(k);
+      run.begin(e.faulty);
       const bool harmless = k >= sweep && k < created;
       if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
@@ -248,7 +226,30 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       e.Save();
       EXPECT_EQ(test::ReadBytes(e.hosts), saved);
       EXPECT_EQ(e.Folder(), kJustHosts);
+    });
+    const auto& steps = save.steps();
+    // The save begins by reading the file to check it is as listed; the writing opens it again.
+    ASSERT_FALSE(steps.empty());
+    checkSteps =
+        static_cast<std::size_t>(std::find(steps.begin() + 1, steps.end(), Op::OpenRead) - steps.begin());
+    ASSERT_LT(checkSteps, steps.size());
+    for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
+      EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
+    if (c.marks) {
+      EXPECT_NE(std::find(steps.begin(), steps.end(), Op::SetAttributes), steps.end());
     }
+    if (c.bytes.size() > 100'000) {
+      EXPECT_GE(std::count(steps.begin(), steps.end(), Op::Write), 3);
+    }
+    // Just before the temporary file is made, the save looks for the hundred names that earlier
+    // saves may have left; a look that fails only leaves such a file where it is.
+    created = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::CreateNew) - steps.begin());
+    ASSERT_GE(created, 100u);
+    sweep = created - 100;
+    EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
+                         steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Attributes),
+              100);
+    save.fail();
   }
 }
 

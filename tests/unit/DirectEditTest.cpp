@@ -2,6 +2,10 @@
 // changing, deleting, refreshing and leaving.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
+#include "support/Layouts.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -95,18 +99,14 @@ TEST_F(DirectEditWindow, EditFileAndManualEditSwitchWindowsAndRunTheStartUpBehin
 
 TEST_F(DirectEditWindow, LayoutInTabOrderWithExitFirst) {
   const auto& spec = app::DirectEditLayout();
-  EXPECT_EQ(spec.clientWidth, 6015);
-  EXPECT_EQ(spec.clientHeight, 3195);
+  test::ExpectSoundLayout(spec);
   EXPECT_EQ(spec.placement, platform::Placement::CentreScreen);
-  std::vector<int> order;
-  for (std::size_t i = 0; i < spec.controls.size(); ++i) {
-    EXPECT_EQ(spec.controls[i].tabIndex, static_cast<int>(i));
-    order.push_back(spec.controls[i].id);
-  }
-  EXPECT_EQ(order, (std::vector<int>{id::Exit, id::List1, id::Text1, id::Label1, id::Delete, id::Enter,
-                                     id::SaveChange, id::Command1}));
-  EXPECT_EQ(spec.controls[3].caption, "Edit  Entry");
-  EXPECT_EQ(spec.controls[4].caption, "&Delete ");
+  EXPECT_EQ(test::TabOrder(spec), (std::vector<int>{id::Exit, id::List1, id::Text1, id::Label1, id::Delete,
+                                                    id::Enter, id::SaveChange, id::Command1}));
+  // "&Exit" and "&Enter" both mark E: the key moves between them and presses neither.
+  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char, std::vector<int>>{{'E', {id::Exit, id::Enter}}}));
+  EXPECT_EQ(test::CaptionOf(spec, id::Label1), "Edit  Entry");
+  EXPECT_EQ(test::CaptionOf(spec, id::Delete), "&Delete ");
 }
 
 TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndKeepsThePath) {

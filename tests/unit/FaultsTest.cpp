@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -33,6 +34,13 @@ struct Rig : test::ProgramOnFaultyFiles {
     faulty.log.clear();
   }
   test::FakeWindow& Main() { return p.MainWindow(); }
+  // Starts on a file of two lines and opens the editor on it, with its first line changed.
+  void EditTwoLines() {
+    Start("a\r\nb\r\n");
+    Main().click(main_id::EditFile);
+    p.EditorWindow().type(edit_id::Text1, "changed");
+    p.EditorWindow().click(edit_id::Enter);
+  }
 };
 
 const Names kHostsAndWindows{"WINDOWS", "hosts"};
@@ -63,25 +71,14 @@ TEST(Faults, AddFailingAtAnyStepLeavesTheOldBytesOrExactlyTheNewLine) {
       {"unterminated LF", "a b\nc d", "\n10.0.0.1 server1\n"},
   };
   for (const auto& c : cases) {
-    std::vector<Op> steps;
-    {
-      Rig dry;
-      dry.Start(c.file);
-      dry.Main().type(main_id::SiteAddressT, "server1");
-      dry.Main().type(main_id::IPnumberT, "10.0.0.1");
-      dry.p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
-      dry.Main().click(main_id::ActionButton);
-      ASSERT_EQ(dry.Bytes(), c.file + c.appended) << c.name;
-      steps = dry.faulty.log;
-    }
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-      SCOPED_TRACE(std::string(c.name) + ", failing step " + std::to_string(k) + ": " + test::ToString(steps[k]));
+    SCOPED_TRACE(c.name);
+    test::EachStep([&](test::StepRun& run) {
       Rig r;
       r.Start(c.file);
-      r.faulty.failAt = static_cast<int>(k);
+      run.begin(r.faulty);
       r.Main().type(main_id::SiteAddressT, "server1");
       r.Main().type(main_id::IPnumberT, "10.0.0.1");
-      const char* box = AddBoxFor(steps[k]);
+      const char* box = run.failing() ? AddBoxFor(run.failing()->op) : nullptr;
       if (!box) {
         r.p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
       } else if (box == test::kNotFoundText) {
@@ -96,7 +93,7 @@ TEST(Faults, AddFailingAtAnyStepLeavesTheOldBytesOrExactlyTheNewLine) {
       // The fields are emptied only after a real success.
       EXPECT_EQ(r.Main().text(main_id::IPnumberT), box ? "10.0.0.1" : "");
       EXPECT_EQ(r.Folder(), kHostsAndWindows);
-    }
+    }).fail();
   }
 }
 
@@ -104,38 +101,27 @@ TEST(Faults, AddOfADuplicateChangesNothingWhicheverStepFails) {
   // The match is in the first read, so the question comes whatever fails after it.
   const std::string file = "127.0.0.1 localhost\n10.0.0.1 old\n";
   for (const int answer : {mb::kNo, mb::kYes}) {
-    std::vector<Op> steps;
+    SCOPED_TRACE(answer == mb::kYes ? "Yes" : "No");
     std::size_t asked = 0;  // steps before the question; after it come the editor's
-    {
-      Rig dry;
-      dry.Start(file);
-      dry.Main().type(main_id::SiteAddressT, "server1");
-      dry.Main().type(main_id::IPnumberT, "10.0.0.1");
-      dry.p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, answer,
-                              [&] { asked = dry.faulty.log.size(); });
-      dry.Main().click(main_id::ActionButton);
-      ASSERT_TRUE(dry.p.messageBox.done());
-      steps = dry.faulty.log;
-    }
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-      SCOPED_TRACE(std::string(answer == mb::kYes ? "Yes" : "No") + ", failing step " + std::to_string(k) + ": " +
-                   test::ToString(steps[k]));
+    test::EachStep([&](test::StepRun& run) {
       Rig r;
       r.Start(file);
-      r.faulty.failAt = static_cast<int>(k);
+      run.begin(r.faulty);
       r.Main().type(main_id::SiteAddressT, "server1");
       r.Main().type(main_id::IPnumberT, "10.0.0.1");
-      const bool beforeQuestion = k < asked;
+      const auto& failing = run.failing();
       bool questioned = false;
-      if (k == 0) {  // the open for reading
+      if (failing && failing->index == 0) {  // the open for reading
         r.p.messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
         r.p.dialogs.cancel();
-      } else if (beforeQuestion && steps[k] == Op::Read) {
+      } else if (failing && failing->index < asked && failing->op == Op::Read) {
         r.p.messageBox.expect(test::kReadFailed, mb::kStopOk, test::kAppTitle);
       } else {
         // A failed close or open for appending changes nothing; nor does a failing load of the editor.
         questioned = true;
-        r.p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, answer);
+        r.p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, answer, [&] {
+          if (!failing) asked = r.faulty.log.size();
+        });
       }
       r.Main().click(main_id::ActionButton);
       EXPECT_TRUE(r.p.messageBox.done());
@@ -143,7 +129,7 @@ TEST(Faults, AddOfADuplicateChangesNothingWhicheverStepFails) {
       EXPECT_EQ(r.Folder(), kHostsAndWindows);
       EXPECT_EQ(r.p.EditorLoaded(), questioned && answer == mb::kYes);
       EXPECT_EQ(r.p.main.Text(main_id::IPnumberT), "10.0.0.1");
-    }
+    }).fail();
   }
 }
 
@@ -169,18 +155,12 @@ TEST(Faults, StartUpRepairFailingAtAnyStepIsSilentAndLosesNoByte) {
       r.p.Remember(r.hosts);
       test::WriteBytes(r.hosts, "remembered\r\n");
     };
-    std::vector<Op> steps;
-    {
-      Rig dry;
-      setUp(dry);
-      dry.p.Start();
-      steps = dry.faulty.log;
-    }
-    for (std::size_t k = 0; k <= steps.size(); ++k) {
-      SCOPED_TRACE(std::string(c.name) + ", failing step " + std::to_string(k));
+    SCOPED_TRACE(c.name);
+    // The run that learns the steps is also the one where none fails.
+    test::EachStep([&](test::StepRun& run) {
       Rig r;
       setUp(r);
-      r.faulty.failAt = k < steps.size() ? static_cast<int>(k) : -1;
+      run.begin(r.faulty);
       r.p.Start();
       EXPECT_TRUE(r.p.messageBox.shown.empty());
       EXPECT_EQ(r.p.main.HostFile, r.hosts) << "start-up goes on to the settings";
@@ -198,7 +178,7 @@ TEST(Faults, StartUpRepairFailingAtAnyStepIsSilentAndLosesNoByte) {
       if (c.hosts.empty() && c.sample.empty() && hostsThere) {
         EXPECT_EQ(test::ReadBytes(dir + "/hosts"), "");
       }
-    }
+    }).fail();
   }
 }
 
@@ -210,24 +190,20 @@ TEST(Faults, LoadThenSaveFailingAtAnyLoadStepNeverPutsAPartialListInPlace) {
     std::string file;
   } cases[] = {{"small", "a\r\nb\nc"}, {"several reads", big}, {"empty", ""}};
   for (const auto& c : cases) {
-    std::vector<Op> steps;
+    SCOPED_TRACE(c.name);
     std::size_t lines = 0;
-    {
-      Rig dry;
-      dry.Start(c.file);
-      dry.Main().click(main_id::EditFile);
-      steps = dry.faulty.log;
-      lines = dry.p.directEdit.LineCount;
-    }
     const std::string saved = c.file.empty() || c.file.back() == '\n' ? c.file : c.file + "\r\n";
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-      SCOPED_TRACE(std::string(c.name) + ", failing step " + std::to_string(k) + ": " + test::ToString(steps[k]));
+    test::EachStep([&](test::StepRun& run) {
       Rig r;
       r.Start(c.file);
-      r.faulty.failAt = static_cast<int>(k);
+      run.begin(r.faulty);
       r.Main().click(main_id::EditFile);
+      if (!run.failing()) {
+        lines = r.p.directEdit.LineCount;
+        return;
+      }
       // A failed open or read lists nothing, silently; any other step's failure is harmless.
-      const bool listed = steps[k] != Op::OpenRead && steps[k] != Op::Read;
+      const bool listed = run.failing()->op != Op::OpenRead && run.failing()->op != Op::Read;
       EXPECT_EQ(r.p.directEdit.LineCount, listed ? lines : 0);
       EXPECT_TRUE(r.p.messageBox.shown.empty());
       r.faulty.failAt = -1;
@@ -236,38 +212,30 @@ TEST(Faults, LoadThenSaveFailingAtAnyLoadStepNeverPutsAPartialListInPlace) {
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_EQ(r.Bytes(), listed ? saved : c.file);
       EXPECT_EQ(r.Folder(), kHostsAndWindows);
-    }
+    }).fail();
   }
 }
 
 TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
   // Each open of a save, refused the way a read-only or held file refuses it.
-  std::vector<Op> steps;
-  {
-    Rig dry;
-    dry.Start("a\r\nb\r\n");
-    dry.Main().click(main_id::EditFile);
-    dry.faulty.log.clear();
-    dry.p.EditorWindow().click(edit_id::SaveChange);
-    steps = dry.faulty.log;
-  }
-  int opens = 0;
-  for (std::size_t k = 0; k < steps.size(); ++k) {
-    if (steps[k] != Op::OpenRead && steps[k] != Op::OpenAppend && steps[k] != Op::CreateNew) continue;
-    ++opens;
+  const auto isOpen = [](Op op) { return op == Op::OpenRead || op == Op::OpenAppend || op == Op::CreateNew; };
+  const test::EachStep save([&](test::StepRun& run) {
+    if (!run.failing()) {
+      Rig dry;
+      dry.Start("a\r\nb\r\n");
+      dry.Main().click(main_id::EditFile);
+      run.begin(dry.faulty);
+      dry.p.EditorWindow().click(edit_id::SaveChange);
+      return;
+    }
     for (const FileError error : {FileError::AccessDenied, FileError::SharingViolation}) {
-      SCOPED_TRACE(std::string("refusing step ") + std::to_string(k) + ": " + test::ToString(steps[k]));
       Rig r;
-      r.Start("a\r\nb\r\n");
-      r.Main().click(main_id::EditFile);
-      r.p.EditorWindow().type(edit_id::Text1, "changed");
-      r.p.EditorWindow().click(edit_id::Enter);
-      r.faulty.log.clear();
-      r.faulty.failAt = static_cast<int>(k);
+      r.EditTwoLines();
+      run.begin(r.faulty);
       r.faulty.openError = error;
       // The first open is the check that the file is as listed: a file it cannot read may have
       // changed, so the user is asked, and No keeps it.
-      if (k == 0) {
+      if (run.failing()->index == 0) {
         r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kNo);
       } else {
         r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
@@ -278,21 +246,21 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       EXPECT_EQ(r.Bytes(), "a\r\nb\r\n");
       EXPECT_EQ(r.Folder(), kHostsAndWindows);
     }
-  }
-  EXPECT_GE(opens, 4);
+  });
+  save.fail([&](const test::FailingStep& step) { return isOpen(step.op); });
+  EXPECT_GE(std::count_if(save.steps().begin(), save.steps().end(), isOpen), 4);
 }
 
 // Where the first write of a save of an edited two-line list comes, counted from its first step.
 std::size_t FirstWriteOfASave() {
-  Rig dry;
-  dry.Start("a\r\nb\r\n");
-  dry.Main().click(main_id::EditFile);
-  dry.p.EditorWindow().type(edit_id::Text1, "changed");
-  dry.p.EditorWindow().click(edit_id::Enter);
-  dry.faulty.log.clear();
-  dry.p.EditorWindow().click(edit_id::SaveChange);
-  const auto& log = dry.faulty.log;
-  return static_cast<std::size_t>(std::find(log.begin(), log.end(), Op::Write) - log.begin());
+  const test::EachStep save([](test::StepRun& run) {
+    Rig dry;
+    dry.EditTwoLines();
+    run.begin(dry.faulty);
+    dry.p.EditorWindow().click(edit_id::SaveChange);
+  });
+  const auto& steps = save.steps();
+  return static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Write) - steps.begin());
 }
 
 TEST(Faults, ATemporaryFileLeftBehindIsRemovedByTheNextSave) {

@@ -1,6 +1,10 @@
 // The start-up sequence, the three browses and the main window's simple commands, as transcripts.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
+#include "support/Layouts.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -201,17 +205,16 @@ TEST_F(MainWindow, LatestReleaseOpensThePageWithExactlyTheseArguments) {
 
 TEST_F(MainWindow, LayoutTabOrderAndHiddenFields) {
   const auto& spec = app::RavelstoneLayout();
-  EXPECT_EQ(spec.clientWidth, 4095);
-  EXPECT_EQ(spec.clientHeight, 1995);
-  std::vector<int> focusable;
-  for (std::size_t i = 0; i < spec.controls.size(); ++i) {
-    EXPECT_EQ(spec.controls[i].tabIndex, static_cast<int>(i)) << "controls are listed in tab order";
-    const auto kind = spec.controls[i].kind;
-    if (kind == platform::ControlKind::Button || kind == platform::ControlKind::TextField)
-      focusable.push_back(spec.controls[i].id);
-  }
-  EXPECT_EQ(focusable, (std::vector<int>{id::SiteAddressT, id::RodeVU, id::ActionButton, id::Clear, id::Exit,
-                                         id::Help, id::EditFile, id::IPnumberT}));
+  test::ExpectSoundLayout(spec);
+  EXPECT_EQ(spec.placement, platform::Placement::CentreOwner);
+  EXPECT_EQ(test::TabOrder(spec),
+            (std::vector<int>{id::SiteAddressT, id::RodeVU, id::ActionButton, id::SiteAddressL, id::IPnumberL,
+                              id::Clear, id::Exit, id::Help, id::EditFile, id::IPnumberT, id::HostsFile, id::Text1}));
+  // Tab passes over the labels and the hidden fields.
+  EXPECT_EQ(test::FocusOrder(spec), (std::vector<int>{id::SiteAddressT, id::RodeVU, id::ActionButton, id::Clear,
+                                                      id::Exit, id::Help, id::EditFile, id::IPnumberT}));
+  // "&Exit" and "&Edit file" both mark E; every other key is one control's.
+  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char, std::vector<int>>{{'E', {id::Exit, id::EditFile}}}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // untouched or exactly what was asked for, and no temporary file left beside it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "Driver.h"
 #include "app/DirectEditLayout.h"
 #include "app/RavelstoneLayout.h"
+#include "support/BadFiles.h"
 #include "support/Lines.h"
 #include "support/Texts.h"
 
@@ -22,7 +24,6 @@ namespace {
 namespace ids = app::ravelstone_ids;
 namespace edit_ids = app::direct_edit_ids;
 namespace fs = std::filesystem;
-using namespace std::string_literals;
 using test::CountLines;
 using test::SavedForm;
 
@@ -252,24 +253,41 @@ TEST(HiddenAndSystem, StartUpRepairLeavesAHiddenOrSystemHostsFileAndItsBytesAlon
 
 // ---- bad files ----
 
-struct BadFile {
-  const char* name;
-  std::function<std::string()> bytes;
-  std::string lineEnd;  // the file's own, which a new line takes
-  std::optional<std::size_t> longLine = std::nullopt;  // the second line, selected whole
-};
-
+// The shared table of bad files, and a copy of this program's own executable besides.
 std::string ProgramCopy() { return Bytes(WinePath(RAVELSTONE_EXE)); }
 
-class BadFiles : public ::testing::TestWithParam<BadFile> {};
+std::vector<test::BadFile> BadFilesAndTheProgram() {
+  std::vector<test::BadFile> files(test::BadFiles().begin(), test::BadFiles().end());
+  files.push_back({"program file", ProgramCopy, "\r\n", false});
+  return files;
+}
+
+// A case's name from the table's: its words run together, each capitalised.
+std::string CaseName(const char* name) {
+  std::string out;
+  bool word = true;
+  for (const char* c = name; *c; ++c) {
+    if (!std::isalnum(static_cast<unsigned char>(*c))) {
+      word = true;
+      continue;
+    }
+    out += word ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+    word = false;
+  }
+  return out;
+}
+
+class BadFiles : public ::testing::TestWithParam<test::BadFile> {};
 
 TEST_P(BadFiles, AreAddedToListedAndSavedWithoutLosingAByte) {
-  const BadFile& f = GetParam();
+  const test::BadFile& f = GetParam();
   const std::string original = f.bytes();
   TempDir dir;
   const std::string path = dir.File("picked.exe", original);
   setting::Remove();
-  const std::string added = SavedForm(original, f.lineEnd) + "10.0.0.1 server1" + f.lineEnd;
+  // A file with a line for 10.0.0.1 already is asked about, and No leaves it as it was.
+  const std::string added =
+      f.duplicateOf10001 ? original : SavedForm(original, f.lineEnd) + "10.0.0.1 server1" + f.lineEnd;
   {
     Session s(dir.path());
     // Chosen at start-up through "All files (*.*)", as a person would pick any file.
@@ -284,39 +302,32 @@ TEST_P(BadFiles, AreAddedToListedAndSavedWithoutLosingAByte) {
     open.SetFileName(path);
     open.Ok();
 
-    s.Add("server1", "10.0.0.1", {{test::kSiteAddedTitle, test::kSiteAdded}});
+    if (f.duplicateOf10001) {
+      s.Add("server1", "10.0.0.1", {{test::kEntryExistsTitle, test::kEntryExists, IDNO}});
+    } else {
+      s.Add("server1", "10.0.0.1", {{test::kSiteAddedTitle, test::kSiteAdded}});
+    }
     ASSERT_EQ(Bytes(path), added);
     const std::size_t lines = s.Edit({});
     EXPECT_EQ(lines, CountLines(added));
     if (f.longLine) {
       // Wine's edit field takes its time over a 10 MB text, but it must get there and answer again.
       const DWORD start = GetTickCount();
-      EXPECT_EQ(s.SelectedLength(*f.longLine), original.find('\r', original.find('\n') + 1) - original.find('\n') - 1);
+      EXPECT_EQ(s.SelectedLength(*f.longLine), test::kTenMegabytes);
       std::printf("selecting the %s took %lu ms\n", f.name, static_cast<unsigned long>(GetTickCount() - start));
     }
-    EXPECT_EQ(s.Select(lines - 1), "10.0.0.1 server1");
+    if (!f.duplicateOf10001) {
+      EXPECT_EQ(s.Select(lines - 1), "10.0.0.1 server1");
+    }
     s.Save({});
-    EXPECT_EQ(Bytes(path), added);
+    EXPECT_EQ(Bytes(path), SavedForm(added, f.lineEnd));
     s.ExitEditor();
   }
   EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"picked.exe"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BadInput, BadFiles,
-    ::testing::Values(
-        BadFile{"TenMegabyteLine",
-                [] { return "127.0.0.1 localhost\r\n" + std::string(10 * 1024 * 1024, 'x') + "\r\n"; }, "\r\n", 1},
-        BadFile{"NulBytes", [] { return "127.0.0.1 local\0host\r\n\0\0\0\r\n10.0.0.1\0 x\r\n\0"s; }, "\r\n"},
-        BadFile{"BytesCp1252LeavesUndefined",
-                [] { return "\x81\x8d\x8f\x90\x9d 10.0.0.2\r\n10.0.0.3 \x81\x8d\x8f\x90\x9d.example\r\n"s; },
-                "\r\n"},
-        BadFile{"NotUtf8",
-                [] { return "\xc3\x28 \xa0\xa1\r\n\xe2\x28\xa1 \xf0\x90\x28\xbc\r\n\xf8\xa1\xa1\xa1\xa1 \xc0\xaf"s; },
-                "\r\n"},
-        BadFile{"CrOnly", [] { return "127.0.0.1 localhost\r10.0.0.2 server2\r"s; }, "\r"},
-        BadFile{"ProgramFile", ProgramCopy, "\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BadInput, BadFiles, ::testing::ValuesIn(BadFilesAndTheProgram()),
+                         [](const auto& info) { return CaseName(info.param.name); });
 
 }  // namespace
 }  // namespace rs::e2e
