@@ -45,6 +45,10 @@ inline constexpr const char* kAddCannotWrite =
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
 inline constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
 inline constexpr const char* kReadFailed = "The hosts file could not be read to its end, so the entry was not added.";
+// Add refused as access denied in a process without its user's administrator rights.
+inline constexpr const char* kRestartAsAdministrator =
+    "The hosts file cannot be written without administrator rights, so the entry was not added: do you want to "
+    "start Ravelstone again as administrator?";
 
 // The editor's Enter.
 inline constexpr const char* kEditNotOneLine =
@@ -68,6 +72,15 @@ inline constexpr const char* kTooLarge =
 
 // The editor's Find, when no line holds the text.
 inline std::string CannotFind(std::string_view text) { return "Cannot find \"" + std::string(text) + "\"."; }
+
+// Help, when no help file is installed: the program's own help window.
+inline constexpr const char* kHelpTitle = "Ravelstone Help";
+inline constexpr const char* kHelpFile = "c:\\program files\\ravelstone\\Ravelstone.hlp";
+// What the help must explain, each as its text says it.
+inline constexpr const char* kHelpWords[] = {
+    "Find IP", "Add", "Clear", "Edit file", "Manual edit", "Find host file", "Latest program release",
+    "Ctrl+F", "F3", "C:\\Windows\\System32\\drivers\\etc\\hosts", "Z:\\etc\\hosts", "administrator",
+};
 
 // Find IP: the box for a name that does not resolve, and the data of each echo request.
 inline constexpr const char* kInvalidTitle = "Invalid";
