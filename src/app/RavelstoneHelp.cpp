@@ -77,8 +77,8 @@ constexpr std::string_view kHelpText =
     "asked for. To add or save, start Ravelstone with Run as\r\n"
     "administrator. When Add finds that it may not write the file,\r\n"
     "it offers to start Ravelstone again that way. Under Wine the\r\n"
-    "file's own rights on Linux decide, and /etc/hosts can only be\r\n"
-    "written by root.\r\n";
+    "file's own rights on Linux decide: only root may write\r\n"
+    "/etc/hosts, unless you change its mode.\r\n";
 }  // namespace
 
 std::string_view RavelstoneHelpText() { return kHelpText; }
