@@ -13,7 +13,9 @@ constexpr std::array<platform::ControlSpec, 8> kControls{{
     {id::Exit, ControlKind::Button, "&Exit", 4800, 2760, 1095, 375, 0},
     {id::List1, ControlKind::ListBox, "", 120, 720, 4575, 2400, 1},
     {id::Text1, ControlKind::TextField, "", 960, 210, 3735, 285, 2},
-    {id::Label1, ControlKind::Label, "Edit  Entry", 120, 240, 735, 255, 3},
+    // 840 wide, not 735: "Edit  Entry" in Tahoma, the font the program draws in, needs more than
+    // 735 twips at every dpi; 840 reaches the edit field's left edge and no further.
+    {id::Label1, ControlKind::Label, "Edit  Entry", 120, 240, 840, 255, 3},
     {id::Delete, ControlKind::Button, "&Delete ", 4800, 600, 1095, 375, 4},
     {id::Enter, ControlKind::Button, "&Enter", 4800, 120, 1095, 375, 5},
     {id::SaveChange, ControlKind::Button, "&Save to file", 4800, 2280, 1095, 375, 6},

@@ -14,7 +14,6 @@ constexpr std::string_view kStartupMessage =
     "Can not locate 'Hosts' file you will have to find it manually. The file should be in your windows "
     "directory. If you find a file named 'hosts.sam' you must rename it 'hosts' (no extension)";
 constexpr std::string_view kStartupFilter = "Host file (hosts)|hosts*|Programs (*.exe)|*.exe|All files (*.*)|*.*";
-constexpr std::string_view kHelpPath = "c:\\program files\\ravelstone\\Ravelstone.hlp";
 
 }  // namespace
 
@@ -78,12 +77,6 @@ void Ravelstone::Clear_Click() {
 }
 
 void Ravelstone::exit_Click() { app().endProgram(); }
-
-void Ravelstone::Help_Click() {
-  CommonDialog1.HelpFile = std::string(kHelpPath);
-  CommonDialog1.HelpCommand = platform::kHelpContents;
-  services_.dialogs.ShowHelp(CommonDialog1, Window().handle());
-}
 
 void Ravelstone::OptMenu2_Click() {
   services_.shell.ShellExecuteA(Window().handle(), nullptr, RAVELSTONE_RELEASE_URL, nullptr, "C:\\",

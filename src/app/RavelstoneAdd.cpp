@@ -1,5 +1,6 @@
 // Add: checks the two fields, looks for a line that already starts with the IP number, and
 // appends the entry line when none does.
+#include <cstdint>
 #include <string>
 
 #include "app/DirectEdit.h"
@@ -36,6 +37,29 @@ constexpr std::string_view kCannotWrite =
 constexpr std::string_view kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
 constexpr std::string_view kReadFailed =
     "The hosts file could not be read to its end, so the entry was not added.";
+constexpr std::string_view kRestartAsAdministrator =
+    "The hosts file cannot be written without administrator rights, so the entry was not added: do you want "
+    "to start Ravelstone again as administrator?";
+
+enum class Restart { NotOffered, Declined, Started };
+
+// A refusal that administrator rights would lift: access denied on a file not marked read-only,
+// in a process running without the rights its user holds. Then Add asks rather than only tells.
+Restart OfferRestartAsAdministrator(platform::Services& services, FileError error, const std::string& path,
+                                    std::uintptr_t owner) {
+  if (error != FileError::AccessDenied) return Restart::NotOffered;
+  if (services.elevation.tokenElevationType() != platform::TokenElevation::Limited) return Restart::NotOffered;
+  const auto attributes = services.files.attributes(path);
+  if (attributes && (*attributes & platform::attr::kReadOnly)) return Restart::NotOffered;
+  if (services.messageBox.show(kRestartAsAdministrator, mb::kExclamationYesNoDefaultNo) != mb::kYes)
+    return Restart::NotOffered;
+  switch (services.elevation.restartAsAdministrator(owner)) {
+    case platform::RunAsResult::Started: return Restart::Started;
+    case platform::RunAsResult::Cancelled: return Restart::Declined;
+    case platform::RunAsResult::Failed: break;
+  }
+  return Restart::NotOffered;
+}
 }  // namespace
 
 void Ravelstone::ActionButton_Click() {
@@ -90,9 +114,16 @@ void Ravelstone::ActionButton_Click() {
   if (!appending.file) {
     if (appending.error == FileError::NotFound || appending.error == FileError::PathNotFound) {
       FileNotFound();
-    } else {
-      services_.messageBox.show(kCannotWrite, mb::kStopOk);
+      return;
     }
+    switch (OfferRestartAsAdministrator(services_, appending.error, HostFile, Window().handle())) {
+      // The copy with administrator rights takes over; this one has written nothing.
+      case Restart::Started: app().endProgram(); return;
+      // The user said no to the system's prompt: everything stays as it was.
+      case Restart::Declined: return;
+      case Restart::NotOffered: break;
+    }
+    services_.messageBox.show(kCannotWrite, mb::kStopOk);
     return;
   }
   auto& file = *appending.file;

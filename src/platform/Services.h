@@ -2,8 +2,10 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "platform/Elevation.h"
 #include "platform/Files.h"
 #include "platform/Net.h"
+#include "platform/ProgramHelp.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "platform/Window.h"
@@ -20,6 +22,8 @@ struct Services {
   Shell& shell;
   Winsock& winsock;
   Icmp& icmp;
+  ProgramHelp& help;
+  Elevation& elevation;
 };
 
 }  // namespace rs::platform

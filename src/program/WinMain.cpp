@@ -4,7 +4,9 @@
 #include "app/Ravelstone.h"
 #include "platform/Services.h"
 #include "platform/win32/Dialogs.h"
+#include "platform/win32/Elevation.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/HelpWindow.h"
 #include "platform/win32/Net.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/System.h"
@@ -26,7 +28,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32Shell shell;
   platform::win32::Win32Winsock winsock;
   platform::win32::Win32Icmp icmp;
-  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp};
+  platform::win32::Win32ProgramHelp help;
+  platform::win32::Win32Elevation elevation;
+  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp, help, elevation};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

@@ -13,7 +13,9 @@
 #include "platform/Services.h"
 #include "settings/Registry.h"
 #include "support/FakeDialogs.h"
+#include "support/FakeElevation.h"
 #include "support/FakeNet.h"
+#include "support/FakeProgramHelp.h"
 #include "support/FakeRegistry.h"
 #include "support/FakeSystem.h"
 #include "support/FakeWindows.h"
@@ -50,6 +52,8 @@ struct Program {
   FakeShell shell;
   FakeWinsock winsock;
   FakeIcmp icmp;
+  FakeProgramHelp help;
+  FakeElevation elevation;
   platform::Services services;
   app::Application application;
   settings::Registry settings;

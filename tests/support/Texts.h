@@ -49,6 +49,10 @@ inline constexpr const char* kNotIpNumber =
     "The IP number is not an IPv4 address such as 127.0.0.1 or an IPv6 address such as ::1, so nothing was added.";
 inline constexpr const char* kCommentSign =
     "The site address holds a #, which starts a comment in the hosts file, so nothing was added.";
+// Add refused as access denied in a process without its user's administrator rights.
+inline constexpr const char* kRestartAsAdministrator =
+    "The hosts file cannot be written without administrator rights, so the entry was not added: do you want to "
+    "start Ravelstone again as administrator?";
 
 // The editor's Enter.
 inline constexpr const char* kEditNotOneLine =
@@ -72,6 +76,15 @@ inline constexpr const char* kTooLarge =
 
 // The editor's Find, when no line holds the text.
 inline std::string CannotFind(std::string_view text) { return "Cannot find \"" + std::string(text) + "\"."; }
+
+// Help, when no help file is installed: the program's own help window.
+inline constexpr const char* kHelpTitle = "Ravelstone Help";
+inline constexpr const char* kHelpFile = "c:\\program files\\ravelstone\\Ravelstone.hlp";
+// What the help must explain, each as its text says it.
+inline constexpr const char* kHelpWords[] = {
+    "Find IP", "Add", "Clear", "Edit file", "Manual edit", "Find host file", "Latest program release",
+    "Ctrl+F", "F3", "C:\\Windows\\System32\\drivers\\etc\\hosts", "Z:\\etc\\hosts", "administrator",
+};
 
 // Find IP: the box for a name that does not resolve, and the data of each echo request.
 inline constexpr const char* kInvalidTitle = "Invalid";

@@ -176,15 +176,6 @@ TEST_F(MainWindow, ExitAndTheCloseBoxEndTheProgram) {
   EXPECT_TRUE(q.windows.ended);
 }
 
-TEST_F(MainWindow, HelpOpensTheFixedFileAtItsContents) {
-  p.Remember("C:\\hosts");
-  p.Start();
-  p.MainWindow().click(id::Help);
-  ASSERT_EQ(p.dialogs.helps.size(), 1u);
-  EXPECT_EQ(p.dialogs.helps[0].HelpFile, "c:\\program files\\ravelstone\\Ravelstone.hlp");
-  EXPECT_EQ(p.dialogs.helps[0].HelpCommand, 3);
-}
-
 TEST_F(MainWindow, LatestReleaseOpensThePageWithExactlyTheseArguments) {
   p.Remember("C:\\hosts");
   p.Start();

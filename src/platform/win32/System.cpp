@@ -11,17 +11,19 @@ unsigned Win32SystemInfo::GetWindowsDirectoryA(char* buffer, unsigned size) {
   return ::GetWindowsDirectoryA(buffer, size);
 }
 
-Version Win32SystemInfo::programVersion() {
+std::optional<std::string> ProgramFilePath() {
   std::vector<char> path(MAX_PATH);
   for (;;) {
     const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) break;
-    if (n < path.size()) {
-      if (auto version = FileVersionOf(std::string(path.data(), n))) return *version;
-      break;
-    }
+    if (n == 0) return std::nullopt;
+    if (n < path.size()) return std::string(path.data(), n);
     path.resize(path.size() * 2);
   }
+}
+
+Version Win32SystemInfo::programVersion() {
+  if (const auto path = ProgramFilePath())
+    if (auto version = FileVersionOf(*path)) return *version;
   return {RAVELSTONE_VERSION_MAJOR, RAVELSTONE_VERSION_MINOR, RAVELSTONE_VERSION_BUILD,
           RAVELSTONE_VERSION_REVISION};
 }

@@ -21,6 +21,9 @@ class Win32Shell final : public Shell {
                               const char* parameters, const char* directory, int showCommand) override;
 };
 
+// The full path of the running program's own file; nothing when the system cannot say.
+std::optional<std::string> ProgramFilePath();
+
 // The file version of a module's VS_FIXEDFILEINFO, or nothing when it carries none.
 std::optional<Version> FileVersionOf(const std::string& path);
 

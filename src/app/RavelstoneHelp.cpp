@@ -1,0 +1,98 @@
+// Help: the installed help file in the system's viewer when there is one, else the program's own
+// help window, since current Windows has no viewer for the old help files and none is shipped.
+#include "app/RavelstoneHelp.h"
+
+#include "app/Ravelstone.h"
+
+namespace rs::app {
+
+namespace {
+constexpr std::string_view kHelpPath = "c:\\program files\\ravelstone\\Ravelstone.hlp";
+
+// Short lines, broken by hand: the window is made as wide as the longest one, so nothing wraps.
+constexpr std::string_view kHelpText =
+    "Ravelstone writes site addresses into the hosts file, so that\r\n"
+    "this computer finds those sites by itself instead of asking\r\n"
+    "a name server each time.\r\n"
+    "\r\n"
+    "THE MAIN WINDOW\r\n"
+    "\r\n"
+    "Site address: the site's host name, for example example.com.\r\n"
+    "IP number: the site's IP number, typed or found by Find IP.\r\n"
+    "\r\n"
+    "Find IP looks the site address up and puts its IP number into\r\n"
+    "IP number (0.0.0.0 when the name is not found), then sends the\r\n"
+    "site five short echo requests. With Site address empty it\r\n"
+    "fills in this computer's own name first.\r\n"
+    "\r\n"
+    "Add writes the IP number, a space and the site address as a\r\n"
+    "new line at the end of the hosts file. When a line already\r\n"
+    "begins with that IP number, nothing is written and Ravelstone\r\n"
+    "offers to open the editor, where you can change that line.\r\n"
+    "\r\n"
+    "Clear empties Site address and IP number.\r\n"
+    "Exit ends Ravelstone. Help shows this help.\r\n"
+    "\r\n"
+    "Edit file, or Options > Manual edit, opens the editor on the\r\n"
+    "hosts file.\r\n"
+    "\r\n"
+    "Options > Find host file lets you choose the hosts file that\r\n"
+    "Ravelstone uses; the choice is remembered for the next start.\r\n"
+    "\r\n"
+    "Options > Latest program release opens the program's release\r\n"
+    "page in your web browser.\r\n"
+    "\r\n"
+    "THE EDITOR (DIRECT EDIT)\r\n"
+    "\r\n"
+    "The list shows the lines of the hosts file. Click a line to\r\n"
+    "copy it into Edit Entry; change it there and press Enter to\r\n"
+    "put it back, or press Delete to remove the line. Save to file\r\n"
+    "writes the list into the hosts file. Refresh reads the file\r\n"
+    "again and drops the changes not saved. Exit goes back to the\r\n"
+    "main window without saving.\r\n"
+    "\r\n"
+    "Keys in the editor:\r\n"
+    "  Ctrl+F    find a line that holds a text\r\n"
+    "  F3        find the next such line\r\n"
+    // The list's own menu and its keys.
+    "  Ctrl+Z    undo the last change to the list\r\n"
+    "  Ctrl+C    copy the selected line\r\n"
+    "  Shift+F10 or a right-click on the list opens its menu:\r\n"
+    "            Disable line (puts # in front of the line),\r\n"
+    "            Enable line (takes the # away again), Undo,\r\n"
+    "            Copy and Find...\r\n"
+    "\r\n"
+    "WHERE THE HOSTS FILE IS\r\n"
+    "\r\n"
+    "On Windows: C:\\Windows\\System32\\drivers\\etc\\hosts\r\n"
+    "Under Wine on Linux: Z:\\etc\\hosts, which is /etc/hosts.\r\n"
+    "At its first start Ravelstone asks you to find the file; you\r\n"
+    "can choose another one at any time with Find host file.\r\n"
+    "\r\n"
+    "ADMINISTRATOR RIGHTS\r\n"
+    "\r\n"
+    "Every program on the computer looks names up through the hosts\r\n"
+    "file, so Windows lets only administrators change it: a line\r\n"
+    "written there could send you to another site than the one you\r\n"
+    "asked for. To add or save, start Ravelstone with Run as\r\n"
+    "administrator. When Add finds that it may not write the file,\r\n"
+    "it offers to start Ravelstone again that way. Under Wine the\r\n"
+    "file's own rights on Linux decide: only root may write\r\n"
+    "/etc/hosts, unless you change its mode.\r\n";
+}  // namespace
+
+std::string_view RavelstoneHelpText() { return kHelpText; }
+
+void Ravelstone::Help_Click() {
+  // Only a file, not a folder of that name, is something the viewer can open.
+  const auto attributes = services_.files.attributes(std::string(kHelpPath));
+  if (!attributes || (*attributes & platform::attr::kDirectory)) {
+    services_.help.show(kHelpTitle, kHelpText);
+    return;
+  }
+  CommonDialog1.HelpFile = std::string(kHelpPath);
+  CommonDialog1.HelpCommand = platform::kHelpContents;
+  services_.dialogs.ShowHelp(CommonDialog1, Window().handle());
+}
+
+}  // namespace rs::app

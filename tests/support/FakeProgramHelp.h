@@ -1,0 +1,22 @@
+// The program's own help window, recorded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ProgramHelp.h"
+
+namespace rs::test {
+
+class FakeProgramHelp final : public platform::ProgramHelp {
+ public:
+  struct Shown {
+    std::string title, text;
+  };
+  void show(std::string_view title, std::string_view text) override {
+    shown.push_back({std::string(title), std::string(text)});
+  }
+  std::vector<Shown> shown;
+};
+
+}  // namespace rs::test
