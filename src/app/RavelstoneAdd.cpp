@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/DirectEdit.h"
+#include "app/HostsInUse.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/AddEntry.h"
@@ -44,25 +45,38 @@ void Ravelstone::ActionButton_Click() {
     return;
   }
 
+  // Our turn on the file from the scan to the closed append, so no other copy's save lands between.
+  auto turn = services_.hostsLock.take(HostFile);
+  const auto inUse = [&] { services_.messageBox.show(kHostsInUse, mb::kStopOk); };
+  if (!turn) {
+    inUse();
+    return;
+  }
   auto reading = services_.files.openRead(HostFile);
   if (!reading.file) {
-    FileNotFound();
+    // A file held by another program is there: browsing for it would only mislead.
+    if (reading.error == FileError::SharingViolation) inUse();
+    else FileNotFound();
     return;
   }
   const auto scan = hosts::ScanForFirstField(*reading.file, ip);
+  const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
   reading.file->close();
   reading.file.reset();
   if (!scan.found && scan.readFailed) {
     // Lines never read may hold the IP number already.
-    services_.messageBox.show(kReadFailed, mb::kStopOk);
+    if (readHeld) inUse();
+    else services_.messageBox.show(kReadFailed, mb::kStopOk);
     return;
   }
 
   auto appending = services_.files.openAppend(HostFile);
   if (scan.found) {
-    // Nothing is written on either answer, so a failed open for appending makes no difference.
-    const int answer = services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist");
+    // Nothing is written on either answer, so a failed open for appending makes no difference;
+    // the turn is given back before the question, which may wait on the user for long.
     if (appending.file) appending.file->close();
+    turn.reset();
+    const int answer = services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist");
     if (answer == mb::kYes) {
       // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
       directEdit_->Show();
@@ -73,6 +87,8 @@ void Ravelstone::ActionButton_Click() {
   if (!appending.file) {
     if (appending.error == FileError::NotFound || appending.error == FileError::PathNotFound) {
       FileNotFound();
+    } else if (appending.error == FileError::SharingViolation) {
+      inUse();
     } else {
       services_.messageBox.show(kCannotWrite, mb::kStopOk);
     }
@@ -80,12 +96,17 @@ void Ravelstone::ActionButton_Click() {
   }
   auto& file = *appending.file;
   if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, site))) {
+    const bool writeHeld = file.lastError() == FileError::SharingViolation;
     file.close();
-    services_.messageBox.show(kNotAdded, mb::kStopOk);
+    turn.reset();
+    if (writeHeld) inUse();
+    else services_.messageBox.show(kNotAdded, mb::kStopOk);
     return;
   }
-  services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
+  // The line is flushed: closed, and the turn given back, before the box waits on the user.
   file.close();
+  turn.reset();
+  services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
   SetText(id::SiteAddressT, "");
   SetText(id::IPnumberT, "");
 }

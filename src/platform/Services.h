@@ -3,6 +3,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/HostsLock.h"
 #include "platform/Net.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
@@ -20,6 +21,7 @@ struct Services {
   Shell& shell;
   Winsock& winsock;
   Icmp& icmp;
+  HostsLock& hostsLock;
 };
 
 }  // namespace rs::platform

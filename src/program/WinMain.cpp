@@ -2,9 +2,11 @@
 #include "app/DirectEdit.h"
 #include "app/Form.h"
 #include "app/Ravelstone.h"
+#include "platform/Retry.h"
 #include "platform/Services.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/HostsLock.h"
 #include "platform/win32/Net.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/System.h"
@@ -21,12 +23,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32MessageBox messageBox;
   platform::win32::Win32CommonDialogs dialogs;
   platform::win32::Win32Registry registry;
-  platform::win32::Win32FileSystem files;
+  platform::win32::Win32FileSystem diskFiles;
+  platform::win32::Win32Sleeper sleeper;
+  platform::RetryingFileSystem files(diskFiles, sleeper);
+  platform::win32::Win32HostsLock hostsLock;
   platform::win32::Win32SystemInfo system;
   platform::win32::Win32Shell shell;
   platform::win32::Win32Winsock winsock;
   platform::win32::Win32Icmp icmp;
-  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp};
+  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp, hostsLock};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

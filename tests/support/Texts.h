@@ -46,6 +46,10 @@ inline constexpr const char* kAddCannotWrite =
 inline constexpr const char* kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
 inline constexpr const char* kReadFailed = "The hosts file could not be read to its end, so the entry was not added.";
 
+// Add, the editor's load and Save to file, when another program held the hosts file for longer than
+// the program waits.
+inline constexpr const char* kHostsInUse = "The hosts file is in use by another program, so nothing was changed.";
+
 // The editor's Enter.
 inline constexpr const char* kEditNotOneLine =
     "The edit field must hold a single line of text, without line breaks. The line was not changed.";

@@ -36,6 +36,7 @@ struct Rig : test::ProgramOnFaultyFiles {
 };
 
 const Names kHostsAndWindows{"WINDOWS", "hosts"};
+const Names kWithBackup{"WINDOWS", "hosts", "hosts.ravelstone.bak"};
 
 // The box each failing step of an Add with no duplicate must give; nothing for the steps whose
 // failure does not stop the line from reaching the disk (closing the file read, and the last close).
@@ -235,13 +236,14 @@ TEST(Faults, LoadThenSaveFailingAtAnyLoadStepNeverPutsAPartialListInPlace) {
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_EQ(r.Bytes(), listed ? saved : c.file);
-      EXPECT_EQ(r.Folder(), kHostsAndWindows);
+      EXPECT_EQ(r.Folder(), listed ? kWithBackup : kHostsAndWindows);
     }
   }
 }
 
 TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
-  // Each open of a save, refused the way a read-only or held file refuses it.
+  // Each open of a save, refused the way a read-only file refuses it, or once the way a held file
+  // does: that hold is waited out, except on the new temporary file, which nothing else can hold.
   std::vector<Op> steps;
   {
     Rig dry;
@@ -265,9 +267,12 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       r.faulty.log.clear();
       r.faulty.failAt = static_cast<int>(k);
       r.faulty.openError = error;
+      const bool waitedOut = error == FileError::SharingViolation && steps[k] != Op::CreateNew;
       // The first open is the check that the file is as listed: a file it cannot read may have
       // changed, so the user is asked, and No keeps it.
-      if (k == 0) {
+      if (error == FileError::SharingViolation) {
+        if (!waitedOut) r.p.messageBox.expect(test::kHostsInUse, mb::kStopOk, test::kAppTitle);
+      } else if (k == 0) {
         r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kNo);
       } else {
         r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
@@ -275,8 +280,8 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_TRUE(r.p.dialogs.opened.empty());
-      EXPECT_EQ(r.Bytes(), "a\r\nb\r\n");
-      EXPECT_EQ(r.Folder(), kHostsAndWindows);
+      EXPECT_EQ(r.Bytes(), waitedOut ? "changed\r\nb\r\n" : "a\r\nb\r\n");
+      EXPECT_EQ(r.Folder(), waitedOut ? kWithBackup : kHostsAndWindows);
     }
   }
   EXPECT_GE(opens, 4);
@@ -323,7 +328,7 @@ TEST(Faults, ATemporaryFileLeftBehindIsRemovedByTheNextSave) {
     w.click(edit_id::SaveChange);
     EXPECT_TRUE(r.p.messageBox.done());
     EXPECT_EQ(r.Bytes(), "changed\r\nb\r\n");
-    EXPECT_EQ(r.Folder(), kHostsAndWindows);
+    EXPECT_EQ(r.Folder(), kWithBackup);
   }
 }
 
