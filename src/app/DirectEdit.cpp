@@ -126,13 +126,13 @@ void DirectEdit::SaveChange_Click() {
   // Lines read from the file must not silently replace what another program wrote there since.
   if (lines_.FromFile()) {
     const auto check = lines_.CheckFile(services_.files, FilePath);
+    // No box may keep the turn from other copies while it waits on the user.
+    if (check != hosts::FileCheck::Unchanged) turn.reset();
     if (check == hosts::FileCheck::InUse) {
       inUse();
       return;
     }
     if (check == hosts::FileCheck::Changed) {
-      // The question may wait on the user for long: the turn is given back meanwhile.
-      turn.reset();
       if (services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) != platform::mb::kYes)
         return;
       turn = services_.hostsLock.take(FilePath);

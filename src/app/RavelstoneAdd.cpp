@@ -30,6 +30,50 @@ constexpr std::string_view kCannotWrite =
 constexpr std::string_view kNotAdded = "Writing to the hosts file failed, so the entry was not added.";
 constexpr std::string_view kReadFailed =
     "The hosts file could not be read to its end, so the entry was not added.";
+
+enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded };
+
+// The file's part of Add, within this copy's turn on it: the scan, then the append unless a line
+// starts with the IP number. Every file is closed and the turn given back before any box is up.
+AddOutcome AppendUnlessThere(platform::Services& services, const std::string& path, const std::string& ip,
+                             const std::string& site) {
+  const auto turn = services.hostsLock.take(path);
+  if (!turn) return AddOutcome::InUse;
+  auto reading = services.files.openRead(path);
+  // A file held by another program is there: browsing for it would only mislead.
+  if (!reading.file) return reading.error == FileError::SharingViolation ? AddOutcome::InUse : AddOutcome::NotFound;
+  const auto scan = hosts::ScanForFirstField(*reading.file, ip);
+  const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
+  reading.file->close();
+  reading.file.reset();
+  // Lines never read may hold the IP number already.
+  if (!scan.found && scan.readFailed) return readHeld ? AddOutcome::InUse : AddOutcome::ReadFailed;
+
+  auto appending = services.files.openAppend(path);
+  if (scan.found) {
+    // Nothing is written on either answer, so a failed open for appending makes no difference.
+    if (appending.file) appending.file->close();
+    return AddOutcome::Duplicate;
+  }
+  if (!appending.file) {
+    switch (appending.error) {
+      case FileError::NotFound:
+      case FileError::PathNotFound: return AddOutcome::NotFound;
+      case FileError::SharingViolation: return AddOutcome::InUse;
+      default: return AddOutcome::CannotWrite;
+    }
+  }
+  auto& file = *appending.file;
+  if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, site))) {
+    const bool writeHeld = file.lastError() == FileError::SharingViolation;
+    file.close();
+    return writeHeld ? AddOutcome::InUse : AddOutcome::NotAdded;
+  }
+  // The line is flushed; closed before the confirmation, which may wait on the user for long.
+  file.close();
+  return AddOutcome::Added;
+}
+
 }  // namespace
 
 void Ravelstone::ActionButton_Click() {
@@ -45,70 +89,25 @@ void Ravelstone::ActionButton_Click() {
     return;
   }
 
-  // Our turn on the file from the scan to the closed append, so no other copy's save lands between.
-  auto turn = services_.hostsLock.take(HostFile);
-  const auto inUse = [&] { services_.messageBox.show(kHostsInUse, mb::kStopOk); };
-  if (!turn) {
-    inUse();
-    return;
+  switch (AppendUnlessThere(services_, HostFile, ip, site)) {
+    case AddOutcome::Added:
+      services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
+      SetText(id::SiteAddressT, "");
+      SetText(id::IPnumberT, "");
+      return;
+    case AddOutcome::Duplicate:
+      if (services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist") == mb::kYes) {
+        // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
+        directEdit_->Show();
+        Hide();
+      }
+      return;
+    case AddOutcome::InUse: services_.messageBox.show(kHostsInUse, mb::kStopOk); return;
+    case AddOutcome::NotFound: FileNotFound(); return;
+    case AddOutcome::ReadFailed: services_.messageBox.show(kReadFailed, mb::kStopOk); return;
+    case AddOutcome::CannotWrite: services_.messageBox.show(kCannotWrite, mb::kStopOk); return;
+    case AddOutcome::NotAdded: services_.messageBox.show(kNotAdded, mb::kStopOk); return;
   }
-  auto reading = services_.files.openRead(HostFile);
-  if (!reading.file) {
-    // A file held by another program is there: browsing for it would only mislead.
-    if (reading.error == FileError::SharingViolation) inUse();
-    else FileNotFound();
-    return;
-  }
-  const auto scan = hosts::ScanForFirstField(*reading.file, ip);
-  const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
-  reading.file->close();
-  reading.file.reset();
-  if (!scan.found && scan.readFailed) {
-    // Lines never read may hold the IP number already.
-    if (readHeld) inUse();
-    else services_.messageBox.show(kReadFailed, mb::kStopOk);
-    return;
-  }
-
-  auto appending = services_.files.openAppend(HostFile);
-  if (scan.found) {
-    // Nothing is written on either answer, so a failed open for appending makes no difference;
-    // the turn is given back before the question, which may wait on the user for long.
-    if (appending.file) appending.file->close();
-    turn.reset();
-    const int answer = services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist");
-    if (answer == mb::kYes) {
-      // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
-      directEdit_->Show();
-      Hide();
-    }
-    return;
-  }
-  if (!appending.file) {
-    if (appending.error == FileError::NotFound || appending.error == FileError::PathNotFound) {
-      FileNotFound();
-    } else if (appending.error == FileError::SharingViolation) {
-      inUse();
-    } else {
-      services_.messageBox.show(kCannotWrite, mb::kStopOk);
-    }
-    return;
-  }
-  auto& file = *appending.file;
-  if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, site))) {
-    const bool writeHeld = file.lastError() == FileError::SharingViolation;
-    file.close();
-    turn.reset();
-    if (writeHeld) inUse();
-    else services_.messageBox.show(kNotAdded, mb::kStopOk);
-    return;
-  }
-  // The line is flushed: closed, and the turn given back, before the box waits on the user.
-  file.close();
-  turn.reset();
-  services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
-  SetText(id::SiteAddressT, "");
-  SetText(id::IPnumberT, "");
 }
 
 }  // namespace rs::app

@@ -26,15 +26,15 @@ class Sleeper {
 // Passes every call on to `inner`. An open, read, write, rename, replace, link or copy refused with
 // a sharing or lock violation is tried again, and so is a replace refused as access denied while the
 // target is no read-only file or folder: Windows says that while another process has the target
-// open. Removals, new files and attributes are not retried: a new name cannot be held, and a
-// temporary file that another copy still writes is meant to stay.
+// open. Removals, the creation of new files and attributes are not retried: a new name cannot be
+// held, and a temporary file that another copy still writes is meant to stay.
 class RetryingFileSystem final : public FileSystem {
  public:
   RetryingFileSystem(FileSystem& inner, Sleeper& sleeper) : inner_(inner), sleeper_(sleeper) {}
 
   Opened openRead(const std::string& path) override;
   Opened openAppend(const std::string& path) override;
-  Opened createNew(const std::string& path) override { return inner_.createNew(path); }
+  Opened createNew(const std::string& path) override { return Wrap(inner_.createNew(path)); }
   Opened createTruncate(const std::string& path) override;
   FileError rename(const std::string& from, const std::string& to) override;
   FileError replace(const std::string& from, const std::string& to) override;

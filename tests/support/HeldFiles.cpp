@@ -91,7 +91,11 @@ bool HeldFiles::Holdable(Op op) {
 }
 
 bool HeldFiles::Refuse(Op op, const std::string& path) {
-  if (static_cast<int>(log.size()) == holdAt && Holdable(op) && refusals < attempts) {
+  // Once refused, the step's tries stay refused whatever the retry does between them.
+  const bool theStep = holding_ ? holding_->first == op && holding_->second == path
+                                : static_cast<int>(log.size()) == holdAt && Holdable(op);
+  if (theStep && refusals < attempts) {
+    holding_.emplace(op, path);
     ++refusals;
     return true;
   }

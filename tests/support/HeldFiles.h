@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Files.h"
@@ -44,7 +45,7 @@ class FakeHostsLock final : public platform::HostsLock {
 
 // Wraps another file system, counting every call as FaultyFiles does. Step `holdAt` is refused
 // `attempts` times over as another program's hold refuses it, before it goes through; the refused
-// tries are not counted as steps, so the steps of a clean run keep their numbers.
+// tries are not counted as steps, so the steps of a clean run up to it keep their numbers.
 class HeldFiles final : public platform::FileSystem {
  public:
   using Op = FaultyFiles::Op;
@@ -86,6 +87,7 @@ class HeldFiles final : public platform::FileSystem {
  private:
   platform::Opened Wrap(platform::Opened opened, const std::string& path);
   platform::FileSystem& inner_;
+  std::optional<std::pair<Op, std::string>> holding_;  // the step being refused
 };
 
 }  // namespace rs::test
