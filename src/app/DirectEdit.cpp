@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/DirectEditLayout.h"
+#include "app/HostsInUse.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/FindLine.h"
@@ -51,9 +52,18 @@ void DirectEdit::LoadList() {
     lines_.Clear();
     services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
   };
-  switch (lines_.Load(services_.files, FilePath)) {
+  const auto inUse = [&] { services_.messageBox.show(kHostsInUse, platform::mb::kStopOk); };
+  auto turn = services_.hostsLock.take(FilePath);
+  if (!turn) {
+    inUse();
+    return;
+  }
+  const auto loaded = lines_.Load(services_.files, FilePath);
+  turn.reset();
+  switch (loaded) {
     case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
     case hosts::LoadResult::TooLarge: tooLarge(); return;
+    case hosts::LoadResult::InUse: inUse(); return;
     default: break;
   }
   if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
@@ -103,14 +113,39 @@ void DirectEdit::exit_Click() {
 }
 
 void DirectEdit::SaveChange_Click() {
-  // Lines read from the file must not silently replace what another program wrote there since.
-  if (lines_.FromFile() && lines_.CheckFile(services_.files, FilePath) == hosts::FileCheck::Changed &&
-      services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) != platform::mb::kYes)
+  const auto inUse = [&] { services_.messageBox.show(kHostsInUse, platform::mb::kStopOk); };
+  // Our turn on the file from the check to the replace, so no other copy's append lands between.
+  auto turn = services_.hostsLock.take(FilePath);
+  if (!turn) {
+    inUse();
     return;
-  switch (lines_.Save(services_.files, FilePath)) {
+  }
+  // Lines read from the file must not silently replace what another program wrote there since.
+  if (lines_.FromFile()) {
+    const auto check = lines_.CheckFile(services_.files, FilePath);
+    // No box may keep the turn from other copies while it waits on the user.
+    if (check != hosts::FileCheck::Unchanged) turn.reset();
+    if (check == hosts::FileCheck::InUse) {
+      inUse();
+      return;
+    }
+    if (check == hosts::FileCheck::Changed) {
+      if (services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) != platform::mb::kYes)
+        return;
+      turn = services_.hostsLock.take(FilePath);
+      if (!turn) {
+        inUse();
+        return;
+      }
+    }
+  }
+  const auto saved = lines_.Save(services_.files, FilePath);
+  turn.reset();
+  switch (saved) {
     case hosts::ReplaceResult::Replaced: break;
     case hosts::ReplaceResult::FolderMissing: main_.FileNotFound(); break;
     case hosts::ReplaceResult::CannotWrite: services_.messageBox.show(kCannotWrite, platform::mb::kStopOk); break;
+    case hosts::ReplaceResult::InUse: inUse(); break;
     // The file is there, but these lines were never read from it.
     case hosts::ReplaceResult::Declined: services_.messageBox.show(kNotRead, platform::mb::kStopOk); break;
     case hosts::ReplaceResult::Failed: services_.messageBox.show(kNotSaved, platform::mb::kStopOk); break;

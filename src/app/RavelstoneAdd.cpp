@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/DirectEdit.h"
+#include "app/HostsInUse.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/AddEntry.h"
@@ -60,6 +61,56 @@ Restart OfferRestartAsAdministrator(platform::Services& services, FileError erro
   }
   return Restart::NotOffered;
 }
+
+enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded };
+
+struct AddResult {
+  AddOutcome outcome;
+  std::uint64_t line = 0;                 // with Duplicate, the line that starts with the IP number
+  FileError error = FileError::Other;     // with CannotWrite, why the file would not open for appending
+};
+
+// The file's part of Add, within this copy's turn on it: the scan, then the append unless a line
+// starts with the IP number. Every file is closed and the turn given back before any box is up.
+AddResult AppendUnlessThere(platform::Services& services, const std::string& path, const std::string& ip,
+                             const std::string& site) {
+  const auto turn = services.hostsLock.take(path);
+  if (!turn) return {AddOutcome::InUse};
+  auto reading = services.files.openRead(path);
+  // A file held by another program is there: browsing for it would only mislead.
+  if (!reading.file) return {reading.error == FileError::SharingViolation ? AddOutcome::InUse : AddOutcome::NotFound};
+  const auto scan = hosts::ScanForFirstField(*reading.file, ip);
+  const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
+  reading.file->close();
+  reading.file.reset();
+  // Lines never read may hold the IP number already.
+  if (!scan.found && scan.readFailed) return {readHeld ? AddOutcome::InUse : AddOutcome::ReadFailed};
+
+  auto appending = services.files.openAppend(path);
+  if (scan.found) {
+    // Nothing is written on either answer, so a failed open for appending makes no difference.
+    if (appending.file) appending.file->close();
+    return {AddOutcome::Duplicate, scan.line};
+  }
+  if (!appending.file) {
+    switch (appending.error) {
+      case FileError::NotFound:
+      case FileError::PathNotFound: return {AddOutcome::NotFound};
+      case FileError::SharingViolation: return {AddOutcome::InUse};
+      default: return {AddOutcome::CannotWrite, 0, appending.error};
+    }
+  }
+  auto& file = *appending.file;
+  if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, site))) {
+    const bool writeHeld = file.lastError() == FileError::SharingViolation;
+    file.close();
+    return {writeHeld ? AddOutcome::InUse : AddOutcome::NotAdded};
+  }
+  // The line is flushed; closed before the confirmation, which may wait on the user for long.
+  file.close();
+  return {AddOutcome::Added};
+}
+
 }  // namespace
 
 void Ravelstone::ActionButton_Click() {
@@ -84,58 +135,36 @@ void Ravelstone::ActionButton_Click() {
     return;
   }
 
-  auto reading = services_.files.openRead(HostFile);
-  if (!reading.file) {
-    FileNotFound();
-    return;
-  }
-  const auto scan = hosts::ScanForFirstField(*reading.file, ip);
-  reading.file->close();
-  reading.file.reset();
-  if (!scan.found && scan.readFailed) {
-    // Lines never read may hold the IP number already.
-    services_.messageBox.show(kReadFailed, mb::kStopOk);
-    return;
-  }
-
-  auto appending = services_.files.openAppend(HostFile);
-  if (scan.found) {
-    // Nothing is written on either answer, so a failed open for appending makes no difference.
-    const int answer = services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist");
-    if (appending.file) appending.file->close();
-    if (answer == mb::kYes) {
-      // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
-      directEdit_->Show();
-      Hide();
-      directEdit_->ShowLine(scan.line);
-    }
-    return;
-  }
-  if (!appending.file) {
-    if (appending.error == FileError::NotFound || appending.error == FileError::PathNotFound) {
-      FileNotFound();
+  const auto added = AppendUnlessThere(services_, HostFile, ip, site);
+  switch (added.outcome) {
+    case AddOutcome::Added:
+      services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
+      SetText(id::SiteAddressT, "");
+      SetText(id::IPnumberT, "");
       return;
-    }
-    switch (OfferRestartAsAdministrator(services_, appending.error, HostFile, Window().handle())) {
-      // The copy with administrator rights takes over; this one has written nothing.
-      case Restart::Started: app().endProgram(); return;
-      // The user said no to the system's prompt: everything stays as it was.
-      case Restart::Declined: return;
-      case Restart::NotOffered: break;
-    }
-    services_.messageBox.show(kCannotWrite, mb::kStopOk);
-    return;
+    case AddOutcome::Duplicate:
+      if (services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist") == mb::kYes) {
+        // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
+        directEdit_->Show();
+        Hide();
+        directEdit_->ShowLine(added.line);
+      }
+      return;
+    case AddOutcome::InUse: services_.messageBox.show(kHostsInUse, mb::kStopOk); return;
+    case AddOutcome::NotFound: FileNotFound(); return;
+    case AddOutcome::ReadFailed: services_.messageBox.show(kReadFailed, mb::kStopOk); return;
+    case AddOutcome::CannotWrite:
+      switch (OfferRestartAsAdministrator(services_, added.error, HostFile, Window().handle())) {
+        // The copy with administrator rights takes over; this one has written nothing.
+        case Restart::Started: app().endProgram(); return;
+        // The user said no to the system's prompt: everything stays as it was.
+        case Restart::Declined: return;
+        case Restart::NotOffered: break;
+      }
+      services_.messageBox.show(kCannotWrite, mb::kStopOk);
+      return;
+    case AddOutcome::NotAdded: services_.messageBox.show(kNotAdded, mb::kStopOk); return;
   }
-  auto& file = *appending.file;
-  if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, site))) {
-    file.close();
-    services_.messageBox.show(kNotAdded, mb::kStopOk);
-    return;
-  }
-  services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
-  file.close();
-  SetText(id::SiteAddressT, "");
-  SetText(id::IPnumberT, "");
 }
 
 }  // namespace rs::app

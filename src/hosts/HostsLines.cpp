@@ -102,7 +102,10 @@ void HostsLines::Index() {
 LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path) {
   Clear();
   auto opened = files.openRead(path);
-  if (!opened.file) return opened.error == platform::FileError::NotFound ? LoadResult::NotFound : LoadResult::NotOpened;
+  if (!opened.file) {
+    if (opened.error == platform::FileError::SharingViolation) return LoadResult::InUse;
+    return opened.error == platform::FileError::NotFound ? LoadResult::NotFound : LoadResult::NotOpened;
+  }
   try {
     // The size is only a hint: the file may still grow or shrink, so the reading goes on to the end.
     const auto hint = opened.file->size().value_or(0);
@@ -123,7 +126,8 @@ LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path
       const auto got = opened.file->read(bytes_.get() + size_, std::min(kChunkSize, capacity_ - size_ - kEndRoom));
       if (!got) {
         Clear();
-        return LoadResult::ReadFailed;
+        return opened.file->lastError() == platform::FileError::SharingViolation ? LoadResult::InUse
+                                                                                   : LoadResult::ReadFailed;
       }
       if (*got == 0) break;
       size_ += *got;
@@ -309,13 +313,16 @@ ReplaceResult HostsLines::Save(platform::FileSystem& files, const std::string& p
 FileCheck HostsLines::CheckFile(platform::FileSystem& files, const std::string& path) const {
   if (!baselineKnown_) return FileCheck::Changed;
   auto opened = files.openRead(path);
-  if (!opened.file) return FileCheck::Changed;
+  const auto held = [&](platform::FileError error) {
+    return error == platform::FileError::SharingViolation ? FileCheck::InUse : FileCheck::Changed;
+  };
+  if (!opened.file) return held(opened.error);
   try {
     const auto chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
     std::size_t at = 0;
     for (;;) {
       const auto got = opened.file->read(chunk.get(), kChunkSize);
-      if (!got) return FileCheck::Changed;
+      if (!got) return held(opened.file->lastError());
       if (*got == 0) break;
       if (*got > size_ - at || std::memcmp(chunk.get(), bytes_.get() + at, *got) != 0) return FileCheck::Changed;
       at += *got;

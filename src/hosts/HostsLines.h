@@ -25,9 +25,10 @@ enum class LoadResult {
   NotOpened,   // a missing folder, an empty path, a folder, a file that may not be read
   ReadFailed,  // a read failed on the way; nothing is kept
   TooLarge,    // the file does not fit in memory; nothing is kept
+  InUse,       // another program held it for longer than its holds are waited for; nothing is kept
 };
 
-enum class FileCheck { Unchanged, Changed };
+enum class FileCheck { Unchanged, Changed, InUse };
 
 class HostsLines {
  public:
@@ -41,7 +42,8 @@ class HostsLines {
   ReplaceResult Save(platform::FileSystem& files, const std::string& path);
 
   // Whether the file at `path` still holds exactly the bytes the lines were read from or last
-  // saved as. Reads it once; a file that is gone, or cannot be read to its end, has changed.
+  // saved as. Reads it once; a file that is gone, or cannot be read to its end, has changed, unless
+  // another program held it.
   FileCheck CheckFile(platform::FileSystem& files, const std::string& path) const;
 
   void Clear();

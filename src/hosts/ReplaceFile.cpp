@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "hosts/Backup.h"
+
 namespace rs::hosts {
 
 using platform::FileError;
@@ -25,8 +27,11 @@ void RemoveLeftovers(platform::FileSystem& files, const std::string& path) {
 }
 
 ReplaceResult Refused(FileError error) {
-  return error == FileError::AccessDenied || error == FileError::SharingViolation ? ReplaceResult::CannotWrite
-                                                                                  : ReplaceResult::Failed;
+  switch (error) {
+    case FileError::AccessDenied: return ReplaceResult::CannotWrite;
+    case FileError::SharingViolation: return ReplaceResult::InUse;
+    default: return ReplaceResult::Failed;
+  }
 }
 
 // The temporary file of a replace: removed again unless it took the file's place.
@@ -49,6 +54,7 @@ struct PendingTemp {
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
                                   const ExistingCheck& mayReplace) {
   std::uint32_t keptAttributes = 0;
+  bool existed = false;
   {
     auto probe = files.openRead(path);
     if (!probe.file) {
@@ -64,6 +70,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
       const auto attributes = files.attributes(path);
       if (!attributes) return ReplaceResult::Failed;
       keptAttributes = *attributes & (attr::kHidden | attr::kSystem | attr::kArchive);
+      existed = true;
     }
   }
 
@@ -89,6 +96,9 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   if ((keptAttributes & (attr::kHidden | attr::kSystem)) &&
       files.setAttributes(temp.path, keptAttributes) != FileError::None)
     return ReplaceResult::Failed;
+  // Last, so that every failure before it leaves the old backup as it was; one that cannot be
+  // made costs the user the way back, not the save.
+  if (existed) KeepBackup(files, path);
   if (const auto replaced = files.replace(temp.path, path); replaced != FileError::None) return Refused(replaced);
   temp.path.clear();
   return ReplaceResult::Replaced;

@@ -1,6 +1,6 @@
 // Replacing a file's whole content safely: the new bytes go to a flushed temporary file in the same
 // folder, which then takes the file's place in one step, with the old file's hidden and system
-// marks. Whatever fails, the file keeps its old bytes and no temporary file stays behind; those that
+// marks; the old file stays beside it as its backup (hosts/Backup.h). Whatever fails, the file keeps its old bytes and no temporary file stays behind; those that
 // earlier replaces of the same file left when they were cut off are removed on the way.
 #pragma once
 
@@ -14,7 +14,8 @@ namespace rs::hosts {
 enum class ReplaceResult {
   Replaced,
   FolderMissing,  // the folder (or the whole path) is not there
-  CannotWrite,    // the file is there but may not be written: read-only, held, or no rights
+  CannotWrite,    // the file is there but may not be written: read-only, or no rights
+  InUse,          // another program held the file for longer than its holds are waited for
   Failed,         // a step of writing failed; the file keeps its old bytes
   Declined,       // the caller's check of the existing file said no
 };

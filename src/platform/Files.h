@@ -42,6 +42,8 @@ class File {
   // Cuts the file (or extends it) to length and leaves the position there.
   virtual bool truncate(std::uint64_t length) = 0;
   virtual bool close() = 0;
+  // Why the last call above that failed did so; Other where the file cannot tell.
+  virtual FileError lastError() const { return FileError::Other; }
 };
 
 struct Opened {
@@ -64,6 +66,11 @@ class FileSystem {
   // Moves `from` over the existing `to` in one step, written through to the disk.
   virtual FileError replace(const std::string& from, const std::string& to) = 0;
   virtual FileError remove(const std::string& path) = 0;
+  // A second name `to` for the existing file `from`, which must not exist yet. A file system
+  // without links says Other.
+  virtual FileError link(const std::string& /*from*/, const std::string& /*to*/) { return FileError::Other; }
+  // A copy of `from` under the name `to`, replacing what is there. Other where there is no copy.
+  virtual FileError copy(const std::string& /*from*/, const std::string& /*to*/) { return FileError::Other; }
   // The attribute bits; nothing when the path names nothing.
   virtual std::optional<std::uint32_t> attributes(const std::string& path) = 0;
   virtual FileError setAttributes(const std::string& path, std::uint32_t attributes) = 0;

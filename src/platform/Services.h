@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Elevation.h"
 #include "platform/Files.h"
+#include "platform/HostsLock.h"
 #include "platform/Net.h"
 #include "platform/ProgramHelp.h"
 #include "platform/Registry.h"
@@ -24,6 +25,7 @@ struct Services {
   Icmp& icmp;
   ProgramHelp& help;
   Elevation& elevation;
+  HostsLock& hostsLock;
 };
 
 }  // namespace rs::platform

@@ -2,11 +2,13 @@
 #include "app/DirectEdit.h"
 #include "app/Form.h"
 #include "app/Ravelstone.h"
+#include "platform/Retry.h"
 #include "platform/Services.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Elevation.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/HelpWindow.h"
+#include "platform/win32/HostsLock.h"
 #include "platform/win32/Net.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/System.h"
@@ -23,14 +25,17 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32MessageBox messageBox;
   platform::win32::Win32CommonDialogs dialogs;
   platform::win32::Win32Registry registry;
-  platform::win32::Win32FileSystem files;
+  platform::win32::Win32FileSystem diskFiles;
+  platform::win32::Win32Sleeper sleeper;
+  platform::RetryingFileSystem files(diskFiles, sleeper);
+  platform::win32::Win32HostsLock hostsLock;
   platform::win32::Win32SystemInfo system;
   platform::win32::Win32Shell shell;
   platform::win32::Win32Winsock winsock;
   platform::win32::Win32Icmp icmp;
   platform::win32::Win32ProgramHelp help;
   platform::win32::Win32Elevation elevation;
-  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp, help, elevation};
+  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp, help, elevation, hostsLock};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

@@ -133,6 +133,10 @@ Opened RealFiles::createTruncate(const std::string& path) { return inner_->creat
 FileError RealFiles::rename(const std::string& from, const std::string& to) { return inner_->rename(from, to); }
 FileError RealFiles::replace(const std::string& from, const std::string& to) { return inner_->replace(from, to); }
 FileError RealFiles::remove(const std::string& path) { return inner_->remove(path); }
+FileError RealFiles::link(const std::string& from, const std::string& to) {
+  return noLinks ? FileError::Other : inner_->link(from, to);
+}
+FileError RealFiles::copy(const std::string& from, const std::string& to) { return inner_->copy(from, to); }
 std::optional<std::uint32_t> RealFiles::attributes(const std::string& path) { return inner_->attributes(path); }
 FileError RealFiles::setAttributes(const std::string& path, std::uint32_t a) { return inner_->setAttributes(path, a); }
 #else
@@ -209,6 +213,27 @@ FileError RealFiles::remove(const std::string& path) {
   if (IsReadOnly(Native(path))) return FileError::AccessDenied;
   if (::unlink(Native(path).c_str()) != 0) return FromErrno(errno, path);
   marks_.erase(Native(path));
+  return FileError::None;
+}
+
+FileError RealFiles::link(const std::string& from, const std::string& to) {
+  if (locked_.contains(from)) return FileError::SharingViolation;
+  if (from.empty() || to.empty()) return FileError::PathNotFound;
+  if (noLinks) return FileError::Other;
+  if (::link(Native(from).c_str(), Native(to).c_str()) != 0) return FromErrno(errno, to);
+  // Marks belong to the file, which both names now share.
+  if (auto it = marks_.find(Native(from)); it != marks_.end()) marks_[Native(to)] = it->second;
+  return FileError::None;
+}
+
+FileError RealFiles::copy(const std::string& from, const std::string& to) {
+  if (locked_.contains(from) || locked_.contains(to)) return FileError::SharingViolation;
+  if (from.empty() || to.empty()) return FileError::PathNotFound;
+  if (IsReadOnly(Native(to))) return FileError::AccessDenied;
+  std::error_code ec;
+  fs::copy_file(Native(from), Native(to), fs::copy_options::overwrite_existing, ec);
+  if (ec) return FromErrno(ec.value(), to);
+  if (auto it = marks_.find(Native(from)); it != marks_.end()) marks_[Native(to)] = it->second;
   return FileError::None;
 }
 
@@ -333,6 +358,8 @@ class FaultyFile final : public platform::File {
     const bool ok = inner_->close();
     return ok && !fail;
   }
+  // An injected failure has no cause of its own.
+  FileError lastError() const override { return FileError::Other; }
 
  private:
   std::unique_ptr<platform::File> inner_;
@@ -380,6 +407,14 @@ FileError FaultyFiles::remove(const std::string& path) {
   if (shouldFail(Op::Remove)) return FileError::Other;
   return inner_.remove(path);
 }
+FileError FaultyFiles::link(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::Link)) return FileError::Other;
+  return inner_.link(from, to);
+}
+FileError FaultyFiles::copy(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::Copy)) return FileError::Other;
+  return inner_.copy(from, to);
+}
 std::optional<std::uint32_t> FaultyFiles::attributes(const std::string& path) {
   if (shouldFail(Op::Attributes)) return std::nullopt;
   return inner_.attributes(path);
@@ -407,6 +442,8 @@ const char* ToString(FaultyFiles::Op op) {
     case Op::Remove: return "remove";
     case Op::Attributes: return "attributes";
     case Op::SetAttributes: return "setAttributes";
+    case Op::Link: return "link";
+    case Op::Copy: return "copy";
   }
   return "?";
 }

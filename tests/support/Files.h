@@ -26,8 +26,12 @@ class RealFiles final : public platform::FileSystem {
   platform::FileError rename(const std::string& from, const std::string& to) override;
   platform::FileError replace(const std::string& from, const std::string& to) override;
   platform::FileError remove(const std::string& path) override;
+  platform::FileError link(const std::string& from, const std::string& to) override;
+  platform::FileError copy(const std::string& from, const std::string& to) override;
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
+  // Natively, link() fails as on a file system without links, so copy() makes the backups.
+  bool noLinks = false;
 
   // Until unlock, every open, rename, replace and removal of `path` fails with a sharing violation.
   void lock(const std::string& path);
@@ -67,7 +71,7 @@ class FaultyFiles final : public platform::FileSystem {
  public:
   enum class Op {
     OpenRead, OpenAppend, CreateNew, CreateTruncate, Read, Write, Flush, Size, Truncate, Close,
-    Rename, Replace, Remove, Attributes, SetAttributes,
+    Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy,
   };
   explicit FaultyFiles(platform::FileSystem& inner) : inner_(inner) {}
 
@@ -78,6 +82,8 @@ class FaultyFiles final : public platform::FileSystem {
   platform::FileError rename(const std::string& from, const std::string& to) override;
   platform::FileError replace(const std::string& from, const std::string& to) override;
   platform::FileError remove(const std::string& path) override;
+  platform::FileError link(const std::string& from, const std::string& to) override;
+  platform::FileError copy(const std::string& from, const std::string& to) override;
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
 

@@ -4,7 +4,9 @@ namespace rs::test {
 
 Program::Program(platform::FileSystem* files)
     : windowsDir(dir.file("WINDOWS")),
-      services{windows, messageBox, dialogs, registry, files ? *files : realFiles, system, shell, winsock, icmp, help, elevation},
+      retryingFiles(files ? *files : realFiles, sleeper),
+      services{windows, messageBox, dialogs, registry, retryingFiles, system, shell, winsock, icmp, help, elevation,
+               hostsLock},
       application(windows, messageBox),
       settings(registry),
       main(application, services, settings),

@@ -20,11 +20,13 @@
 #include "support/FakeSystem.h"
 #include "support/FakeWindows.h"
 #include "support/Files.h"
+#include "support/HeldFiles.h"
 
 namespace rs::test {
 
 struct Program {
-  // `files` defaults to the real file system; a test may put a FaultyFiles in front of it.
+  // `files` defaults to the real file system; a test may put a FaultyFiles in front of it. Either
+  // way the program reaches it through the retries of a held file, as it does on Windows.
   explicit Program(platform::FileSystem* files = nullptr);
 
   // Loads and shows the main window, as the program's start does.
@@ -54,6 +56,9 @@ struct Program {
   FakeIcmp icmp;
   FakeProgramHelp help;
   FakeElevation elevation;
+  FakeSleeper sleeper;
+  platform::RetryingFileSystem retryingFiles;
+  FakeHostsLock hostsLock;
   platform::Services services;
   app::Application application;
   settings::Registry settings;
@@ -73,6 +78,8 @@ struct ProgramOnFaultyFiles {
   FaultyFiles faulty{real};
   Program p;
   std::string hosts = p.dir.file("hosts");
+  // What a save keeps of the file it replaced.
+  std::string backup = p.dir.file("hosts.ravelstone.bak");
 };
 
 }  // namespace rs::test

@@ -54,6 +54,10 @@ inline constexpr const char* kRestartAsAdministrator =
     "The hosts file cannot be written without administrator rights, so the entry was not added: do you want to "
     "start Ravelstone again as administrator?";
 
+// Add, the editor's load and Save to file, when another program held the hosts file for longer than
+// the program waits.
+inline constexpr const char* kHostsInUse = "The hosts file is in use by another program, so nothing was changed.";
+
 // The editor's Enter.
 inline constexpr const char* kEditNotOneLine =
     "The edit field must hold a single line of text, without line breaks. The line was not changed.";

@@ -281,6 +281,7 @@ TEST(AddEntry, AFailedOpenForAppendingIsToldApartByItsCause) {
       {FileError::AccessDenied, false}, {FileError::SharingViolation, false}, {FileError::Other, false},
       {FileError::NotFound, true},      {FileError::PathNotFound, true},
   };
+  // A file held past every wait is in use; it is there, so no browse.
   const std::string file = "127.0.0.1 localhost\r\n";
   for (const auto& c : cases) {
     for (const bool duplicate : {false, true}) {
@@ -296,7 +297,8 @@ TEST(AddEntry, AFailedOpenForAppendingIsToldApartByItsCause) {
         s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
         s.p->dialogs.cancel();
       } else {
-        s.p->messageBox.expect(test::kAddCannotWrite, mb::kStopOk, test::kAppTitle);
+        s.p->messageBox.expect(c.error == FileError::SharingViolation ? test::kHostsInUse : test::kAddCannotWrite,
+                               mb::kStopOk, test::kAppTitle);
       }
       s.Add();
       EXPECT_TRUE(s.p->messageBox.done()) << static_cast<int>(c.error) << " duplicate " << duplicate;

@@ -53,7 +53,8 @@ TEST(BadInput, EachFileIsListedAndSavedBackWithoutLosingAByte) {
     EXPECT_EQ(w.items(edit_id::List1)[last], item);
     w.click(edit_id::SaveChange);  // silently: any box now would fail the test
     EXPECT_EQ(test::ReadBytes(path), SavedForm(bytes, f.lineEnd));
-    EXPECT_EQ(p.dir.list(), (std::vector<std::string>{"WINDOWS", "picked.bin"}));
+    EXPECT_EQ(p.dir.list(), (std::vector<std::string>{"WINDOWS", "picked.bin", "picked.bin.ravelstone.bak"}));
+    EXPECT_EQ(test::ReadBytes(path + ".ravelstone.bak"), bytes) << "the backup holds the file as it was";
   }
 }
 

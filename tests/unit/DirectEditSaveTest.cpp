@@ -35,6 +35,7 @@ struct Editor : test::ProgramOnFaultyFiles {
 };
 
 const Names kJustHosts{"WINDOWS", "hosts"};
+const Names kHostsAndBackup{"WINDOWS", "hosts", "hosts.ravelstone.bak"};
 
 TEST(SaveToFile, LoadThenSaveGivesBackTheSameBytes) {
   const std::string big(5000, 'w');
@@ -65,7 +66,8 @@ TEST(SaveToFile, LoadThenSaveGivesBackTheSameBytes) {
     EXPECT_EQ(test::ReadBytes(e.hosts), c.bytes + c.added);
     e.Save();
     EXPECT_EQ(test::ReadBytes(e.hosts), c.bytes + c.added) << "a second save writes the same";
-    EXPECT_EQ(e.Folder(), kJustHosts);
+    EXPECT_EQ(e.Folder(), kHostsAndBackup);
+    EXPECT_EQ(test::ReadBytes(e.backup), c.bytes + c.added) << "what the second save replaced";
     EXPECT_TRUE(e.p.messageBox.shown.empty());
   }
 }
@@ -108,7 +110,8 @@ TEST(SaveToFile, KeepsTheHiddenAndSystemMarks) {
   const auto marks = e.real.attributes(e.hosts);
   ASSERT_TRUE(marks);
   EXPECT_EQ(*marks & (attr::kHidden | attr::kSystem | attr::kReadOnly), attr::kHidden | attr::kSystem);
-  EXPECT_EQ(e.Folder(), kJustHosts);
+  EXPECT_EQ(e.Folder(), kHostsAndBackup);
+  EXPECT_EQ(test::ReadBytes(e.backup), "a\r\n");
 }
 
 // Saves cut off earlier left their temporary files; the next save removes those it can, and
@@ -148,7 +151,7 @@ TEST(SaveToFile, RemovesTheTemporaryFilesOfEarlierCutOffSavesAndNothingElse) {
     EXPECT_TRUE(e.p.messageBox.shown.empty());
     EXPECT_EQ(test::ReadBytes(e.hosts), "changed\r\n");
     for (const auto& name : c.held) e.real.unlock(e.p.dir.file(name));
-    Names expected = kJustHosts;
+    Names expected = kHostsAndBackup;
     expected.insert(expected.end(), others.begin(), others.end());
     expected.insert(expected.end(), c.held.begin(), c.held.end());
     std::sort(expected.begin(), expected.end());
@@ -183,7 +186,7 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     };
     std::string saved;
     // Filled in from the steps before any of them fails.
-    std::size_t checkSteps = 0, sweep = 0, created = 0;
+    std::size_t checkSteps = 0, sweep = 0, created = 0, backupAt = 0, replaceAt = 0;
     const test::EachStep save([&](test::StepRun& run) {
       if (!run.failing()) {
         Editor dry;
@@ -206,7 +209,7 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
           e.Save();
           EXPECT_TRUE(e.p.messageBox.done());
           EXPECT_EQ(test::ReadBytes(e.hosts), answer == kYes ? saved : c.bytes);
-          EXPECT_EQ(e.Folder(), kJustHosts);
+          EXPECT_EQ(e.Folder(), answer == kYes ? kHostsAndBackup : kJustHosts);
           EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
         }
         return;
@@ -214,18 +217,27 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       Editor e;
       edit(e, e.Open(c.bytes, c.marks));
       run.begin(e.faulty);
-      const bool harmless = k >= sweep && k < created;
+      // A backup that cannot be made does not stop the save.
+      const bool harmless = (k >= sweep && k < created) || (k >= backupAt && k < replaceAt);
       if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
       EXPECT_TRUE(e.p.messageBox.done());
       EXPECT_EQ(test::ReadBytes(e.hosts), harmless ? saved : c.bytes);
-      EXPECT_EQ(e.Folder(), kJustHosts);
+      // Made just before the replace: a failure before it leaves none, a failed replace leaves it
+      // beside the old file.
+      if (harmless || k >= backupAt) {
+        EXPECT_EQ(e.Folder(), kHostsAndBackup);
+        EXPECT_EQ(test::ReadBytes(e.backup), c.bytes);
+      } else {
+        EXPECT_EQ(e.Folder(), kJustHosts);
+      }
       EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
 
       e.faulty.failAt = -1;
       e.Save();
       EXPECT_EQ(test::ReadBytes(e.hosts), saved);
-      EXPECT_EQ(e.Folder(), kJustHosts);
+      EXPECT_EQ(e.Folder(), kHostsAndBackup);
+      EXPECT_EQ(test::ReadBytes(e.backup), harmless ? saved : c.bytes);
     });
     const auto& steps = save.steps();
     // The save begins by reading the file to check it is as listed; the writing opens it again.
@@ -249,6 +261,12 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
                          steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Attributes),
               100);
+    // The backup comes last before the replace: a look for an older one, then the link.
+    replaceAt = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
+    ASSERT_GE(replaceAt, 2u);
+    backupAt = replaceAt - 2;
+    EXPECT_EQ(steps[backupAt], Op::Attributes);
+    EXPECT_EQ(steps[backupAt + 1], Op::Link);
     save.fail();
   }
 }
@@ -274,11 +292,11 @@ TEST(SaveToFile, AFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
         e.faulty.openError = platform::FileError::AccessDenied;
         break;
     }
-    // A held file cannot be read to check it, and a folder in its place is no longer the file
-    // listed: both count as changed, and Yes goes on to the save that finds it cannot write.
-    if (way == Way::Held || way == Way::Folder)
+    // A folder in its place is no longer the file listed: it counts as changed, and Yes goes on
+    // to the save that finds it cannot write. A file held past the wait is in use, and says so.
+    if (way == Way::Folder)
       e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kYes);
-    e.p.messageBox.expect(test::kSaveCannotWrite, kStopOk, test::kAppTitle);
+    e.p.messageBox.expect(way == Way::Held ? test::kHostsInUse : test::kSaveCannotWrite, kStopOk, test::kAppTitle);
     e.Save();
     EXPECT_TRUE(e.p.messageBox.done());
     EXPECT_TRUE(e.p.dialogs.opened.empty()) << "no browse for a file that is there";
@@ -343,6 +361,7 @@ TEST(SaveToFile, AListThatIsNotTheFilesNeverReplacesIt) {
     Editor e;
     test::WriteBytes(e.hosts, "held\r\n");
     e.real.lock(e.hosts);
+    e.p.messageBox.expect(test::kHostsInUse, kStopOk, test::kAppTitle);
     e.p.OpenEditor(e.hosts);
     e.real.unlock(e.hosts);
     e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);
@@ -381,7 +400,7 @@ TEST(SaveToFile, AReadFailingMidFileShowsNoPartOfItAndSaveRefuses) {
   w.click(id::Command1);  // read whole again, Save may go ahead
   e.Save();
   EXPECT_EQ(test::ReadBytes(e.hosts), big);
-  EXPECT_EQ(e.Folder(), kJustHosts);
+  EXPECT_EQ(e.Folder(), kHostsAndBackup);
 }
 
 TEST(SaveToFile, AMillionLinesLoadEditAndSave) {
@@ -454,7 +473,9 @@ TEST(SaveToFile, AFileChangedSinceItWasListedIsReplacedOnlyWhenTheUserSaysYes) {
       }
       EXPECT_EQ(w.items(id::List1), (Items{"127.0.0.1 localhost", "10.0.0.1 edited"}));
       EXPECT_EQ(e.p.directEdit.LineCount, 2u);
-      EXPECT_EQ(e.Folder(), c.gone && answer == kNo ? Names{"WINDOWS"} : kJustHosts);
+      // A file that was there when Yes replaced it leaves its backup.
+      EXPECT_EQ(e.Folder(), c.gone ? (answer == kNo ? Names{"WINDOWS"} : kJustHosts)
+                                   : (answer == kNo ? kJustHosts : kHostsAndBackup));
       // What Yes wrote, or Refresh read after No, is what the next save compares with.
       if (c.gone && answer == kNo) continue;
       if (answer == kNo) w.click(id::Command1);

@@ -130,13 +130,15 @@ TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndKeepsThePath) {
   EXPECT_EQ(List(), Items{"x"});
 }
 
-TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyWithoutAWord) {
+TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyAndOnlyAHeldFileSaysSo) {
   const std::string folder = p.dir.file("folder");
   test::MakeDir(folder);
   const std::string held = p.dir.file("held");
   test::WriteBytes(held, "kept\r\n");
   p.realFiles.lock(held);
   for (const std::string& path : {p.dir.file("nofolder") + "/hosts", folder, held}) {
+    // Only a file that another program held past the wait gets a word: that it is in use.
+    if (path == held) p.messageBox.expect(test::kHostsInUse, platform::mb::kStopOk, test::kAppTitle);
     SCOPED_TRACE(path);
     p.Remember(path);
     p.main.Unload();
@@ -147,7 +149,8 @@ TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyWithoutAWord) {
     EXPECT_TRUE(p.EditorWindow().visible());
     p.EditorWindow().click(id::Exit);
   }
-  EXPECT_TRUE(p.messageBox.shown.empty());
+  EXPECT_TRUE(p.messageBox.done());
+  EXPECT_EQ(p.messageBox.shown.size(), 1u);
   EXPECT_TRUE(p.dialogs.opened.empty());
 }
 

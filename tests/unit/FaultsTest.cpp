@@ -44,6 +44,7 @@ struct Rig : test::ProgramOnFaultyFiles {
 };
 
 const Names kHostsAndWindows{"WINDOWS", "hosts"};
+const Names kWithBackup{"WINDOWS", "hosts", "hosts.ravelstone.bak"};
 
 // The box each failing step of an Add with no duplicate must give; nothing for the steps whose
 // failure does not stop the line from reaching the disk (closing the file read, and the last close).
@@ -211,13 +212,14 @@ TEST(Faults, LoadThenSaveFailingAtAnyLoadStepNeverPutsAPartialListInPlace) {
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_EQ(r.Bytes(), listed ? saved : c.file);
-      EXPECT_EQ(r.Folder(), kHostsAndWindows);
+      EXPECT_EQ(r.Folder(), listed ? kWithBackup : kHostsAndWindows);
     }).fail();
   }
 }
 
 TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
-  // Each open of a save, refused the way a read-only or held file refuses it.
+  // Each open of a save, refused the way a read-only file refuses it, or once the way a held file
+  // does: that hold is waited out, except on the new temporary file, which nothing else can hold.
   const auto isOpen = [](Op op) { return op == Op::OpenRead || op == Op::OpenAppend || op == Op::CreateNew; };
   const test::EachStep save([&](test::StepRun& run) {
     if (!run.failing()) {
@@ -233,9 +235,12 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       r.EditTwoLines();
       run.begin(r.faulty);
       r.faulty.openError = error;
+      const bool waitedOut = error == FileError::SharingViolation && run.failing()->op != Op::CreateNew;
       // The first open is the check that the file is as listed: a file it cannot read may have
       // changed, so the user is asked, and No keeps it.
-      if (run.failing()->index == 0) {
+      if (error == FileError::SharingViolation) {
+        if (!waitedOut) r.p.messageBox.expect(test::kHostsInUse, mb::kStopOk, test::kAppTitle);
+      } else if (run.failing()->index == 0) {
         r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kNo);
       } else {
         r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
@@ -243,8 +248,8 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_TRUE(r.p.dialogs.opened.empty());
-      EXPECT_EQ(r.Bytes(), "a\r\nb\r\n");
-      EXPECT_EQ(r.Folder(), kHostsAndWindows);
+      EXPECT_EQ(r.Bytes(), waitedOut ? "changed\r\nb\r\n" : "a\r\nb\r\n");
+      EXPECT_EQ(r.Folder(), waitedOut ? kWithBackup : kHostsAndWindows);
     }
   });
   save.fail([&](const test::FailingStep& step) { return isOpen(step.op); });
@@ -291,7 +296,7 @@ TEST(Faults, ATemporaryFileLeftBehindIsRemovedByTheNextSave) {
     w.click(edit_id::SaveChange);
     EXPECT_TRUE(r.p.messageBox.done());
     EXPECT_EQ(r.Bytes(), "changed\r\nb\r\n");
-    EXPECT_EQ(r.Folder(), kHostsAndWindows);
+    EXPECT_EQ(r.Folder(), kWithBackup);
   }
 }
 

@@ -28,7 +28,7 @@ struct Case {
   Refusal refusal;
   std::optional<int> answer;                  // the question's answer; nothing: no question asked
   RunAsResult runAs = RunAsResult::Started;   // the system's prompt, after Yes
-  bool cannotWriteBox = true;                 // today's box at the end
+  bool cannotWriteBox = true;                 // the refusal's own box at the end
   bool ends = false;
 };
 
@@ -76,7 +76,10 @@ TEST(RestartAsAdministrator, AddAsksOnlyWhenRightsWouldLetTheWriteThrough) {
     if (c.answer)
       f.p.messageBox.expect(test::kRestartAsAdministrator, mb::kExclamationYesNoDefaultNo, test::kAppTitle,
                             *c.answer);
-    if (c.cannotWriteBox) f.p.messageBox.expect(test::kAddCannotWrite, mb::kStopOk, test::kAppTitle);
+    // A file held past the waits is in use, not unwritable: rights would not help there either.
+    if (c.cannotWriteBox)
+      f.p.messageBox.expect(c.refusal == Refusal::SharingViolation ? test::kHostsInUse : test::kAddCannotWrite,
+                            mb::kStopOk, test::kAppTitle);
     w.click(id::ActionButton);
 
     EXPECT_TRUE(f.p.messageBox.done());

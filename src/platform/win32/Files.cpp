@@ -49,7 +49,7 @@ class Win32File final : public File {
   std::optional<std::size_t> read(char* buffer, std::size_t size) override {
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
-    if (!::ReadFile(handle_, buffer, want, &got, nullptr)) return std::nullopt;
+    if (!::ReadFile(handle_, buffer, want, &got, nullptr)) return Failed(std::nullopt);
     return got;
   }
 
@@ -57,36 +57,46 @@ class Win32File final : public File {
     while (size > 0) {
       DWORD written = 0;
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-      if (!::WriteFile(handle_, data, chunk, &written, nullptr) || written == 0) return false;
+      if (!::WriteFile(handle_, data, chunk, &written, nullptr) || written == 0) return Failed(false);
       data += written;
       size -= written;
     }
     return true;
   }
 
-  bool flush() override { return ::FlushFileBuffers(handle_) != 0; }
+  bool flush() override { return ::FlushFileBuffers(handle_) != 0 || Failed(false); }
 
   std::optional<std::uint64_t> size() override {
     LARGE_INTEGER n{};
-    if (!::GetFileSizeEx(handle_, &n)) return std::nullopt;
+    if (!::GetFileSizeEx(handle_, &n)) return Failed(std::nullopt);
     return static_cast<std::uint64_t>(n.QuadPart);
   }
 
   bool truncate(std::uint64_t length) override {
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(length);
-    return ::SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_);
+    return (::SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_)) || Failed(false);
   }
 
   bool close() override {
     if (handle_ == INVALID_HANDLE_VALUE) return true;
-    const bool ok = ::CloseHandle(handle_) != 0;
+    const bool ok = ::CloseHandle(handle_) != 0 || Failed(false);
     handle_ = INVALID_HANDLE_VALUE;
     return ok;
   }
 
+  FileError lastError() const override { return lastError_; }
+
  private:
+  // Keeps why the call failed, then gives back its answer.
+  template <class T>
+  T Failed(T answer) {
+    lastError_ = LastFileError();
+    return answer;
+  }
+
   HANDLE handle_;
+  FileError lastError_ = FileError::Other;
 };
 
 Opened Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
@@ -145,6 +155,17 @@ FileError Win32FileSystem::remove(const std::string& path) {
   if (path.empty()) return FileError::PathNotFound;
   if (IsReadOnlyFile(path)) return FileError::AccessDenied;
   return ::DeleteFileA(path.c_str()) ? FileError::None : LastFileError();
+}
+
+FileError Win32FileSystem::link(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return FileError::PathNotFound;
+  return ::CreateHardLinkA(to.c_str(), from.c_str(), nullptr) ? FileError::None : LastFileError();
+}
+
+FileError Win32FileSystem::copy(const std::string& from, const std::string& to) {
+  if (from.empty() || to.empty()) return FileError::PathNotFound;
+  if (IsReadOnlyFile(to)) return FileError::AccessDenied;
+  return ::CopyFileA(from.c_str(), to.c_str(), FALSE) ? FileError::None : LastFileError();
 }
 
 std::optional<std::uint32_t> Win32FileSystem::attributes(const std::string& path) {

@@ -14,6 +14,8 @@ class Win32FileSystem final : public FileSystem {
   FileError rename(const std::string& from, const std::string& to) override;
   FileError replace(const std::string& from, const std::string& to) override;
   FileError remove(const std::string& path) override;
+  FileError link(const std::string& from, const std::string& to) override;
+  FileError copy(const std::string& from, const std::string& to) override;
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
 };

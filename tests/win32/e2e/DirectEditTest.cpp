@@ -96,7 +96,8 @@ TEST_F(DirectEdit, ListsTheFileAndSavesTheChangedLinesInTheFilesOwnLineEnd) {
 
     Click(Item(editor, edit_ids::SaveChange));
     EXPECT_EQ(Bytes(hosts), c.saved);
-    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"hosts"}) << "no temporary file stays";
+    EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"hosts", "hosts.ravelstone.bak"}))
+        << "no temporary file stays, only the backup";
     EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message, and the editor stays";
 
     Click(Item(editor, edit_ids::Exit));
@@ -181,7 +182,7 @@ TEST_F(DirectEdit, AMillionLineBlockListOpensAndSavesBackUnchanged) {
   EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message";
   EXPECT_NE(FileIdentity(hosts), before) << "no new file took the old one's place";
   EXPECT_TRUE(Bytes(hosts) == file) << "the saved file differs";
-  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"hosts"});
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"hosts", "hosts.ravelstone.bak"}));
   std::printf("1M-line hosts file (%.1f MB) under Wine: Edit file to the list shown %lu ms, Save to file %lu ms\n",
               static_cast<double>(file.size()) / 1e6, static_cast<unsigned long>(opened - opening),
               static_cast<unsigned long>(saved - opened));

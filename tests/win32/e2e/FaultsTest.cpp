@@ -36,6 +36,7 @@ struct Box {
 };
 const Box kNotFound{test::kAppTitle, test::kNotFoundText};
 const Box kStartupAsks{test::kAppTitle, test::kStartupText};
+const Box kInUse{test::kAppTitle, test::kHostsInUse};
 
 // The program on one hosts file, worked through Add, Edit file, Save to file and Exit.
 class Session {
@@ -151,6 +152,7 @@ TEST_P(RealFaults, EndInTheirBoxAndLoseNoByte) {
     s.Add("server1", "10.0.0.1", f.add);
     std::vector<Box> load;
     if (f.startupAsks) load.push_back(kStartupAsks);  // the main window's start-up runs again behind the editor
+    if (f.hold) load.push_back(kInUse);
     EXPECT_EQ(s.Edit(load), f.listed);
     s.Save(f.save);
     s.ExitEditor();
@@ -172,8 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                 return hosts;
               },
               {{test::kAppTitle, test::kAddCannotWrite}}, 1, {{test::kAppTitle, test::kSaveCannotWrite}}},
-        Fault{"HeldWithoutSharing", [](TempDir&, const std::string& hosts) { return hosts; }, {kNotFound}, 0,
-              {{test::kAppTitle, test::kSaveCannotWrite}}, true},
+        Fault{"HeldWithoutSharing", [](TempDir&, const std::string& hosts) { return hosts; }, {kInUse}, 0,
+              {kInUse}, true},
         Fault{"FolderNamedHosts",
               [](TempDir& dir, const std::string&) {
                 const std::string folder = dir.path() + "\\hosts.d\\hosts";
@@ -205,7 +207,7 @@ TEST(HiddenAndSystem, AHiddenSystemHostsFileIsAddedToAndSavedWithItsMarks) {
   }
   EXPECT_EQ(Bytes(hosts), kOriginal + "10.0.0.1 server1\r\n");
   EXPECT_EQ(GetFileAttributesA(hosts.c_str()) & marks, marks);
-  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"hosts"});
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"hosts", "hosts.ravelstone.bak"}));
   SetFileAttributesA(hosts.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -323,7 +325,7 @@ TEST_P(BadFiles, AreAddedToListedAndSavedWithoutLosingAByte) {
     EXPECT_EQ(Bytes(path), SavedForm(added, f.lineEnd));
     s.ExitEditor();
   }
-  EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"picked.exe"});
+  EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"picked.exe", "picked.exe.ravelstone.bak"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInput, BadFiles, ::testing::ValuesIn(BadFilesAndTheProgram()),

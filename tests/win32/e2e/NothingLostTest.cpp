@@ -110,7 +110,7 @@ TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUser
   EXPECT_TRUE(WaitUntil([&] { return Bytes(hosts) == "127.0.0.1 localhost\r\n10.0.0.1 changed\r\n"; }))
       << Bytes(hosts);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
-  EXPECT_EQ(FolderNames(dir.path()), Names{"hosts"});
+  EXPECT_EQ(FolderNames(dir.path()), (Names{"hosts", "hosts.ravelstone.bak"}));
 }
 
 // A drive of the test's own: a small tmpfs, mounted in the test's own mount namespace, given to the
@@ -200,7 +200,7 @@ TEST_F(FullDisk, AddAndSaveSayTheyFailedAndTheHostsFileKeepsEveryByte) {
   Free();
   Click(save);
   EXPECT_EQ(Bytes(path), "127.0.0.1 localhost changed\r\n" + file.substr(21));
-  EXPECT_EQ(FolderNames(drive_), Names{"hosts"});
+  EXPECT_EQ(FolderNames(drive_), (Names{"hosts", "hosts.ravelstone.bak"}));
 }
 
 // Holds a file open for writing as another copy of the program does while it writes its
@@ -264,8 +264,8 @@ TEST_F(NothingLost, TheTemporaryFileOfAKilledSaveIsGoneAfterTheNextSave) {
   SlowClick(Item(editor, edit_ids::SaveChange), Millis(60000));
   EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message";
   EXPECT_TRUE(Bytes(hosts) == "127.0.0.1 saved\r\n" + file.substr(21)) << "the save went through";
-  EXPECT_EQ(FolderNames(dir.path()), (Names{"hosts", "hosts.bak", "hosts.ravelstone-2.tmp",
-                                            "hosts.ravelstone-x.tmp", "other.ravelstone-1.tmp"}));
+  EXPECT_EQ(FolderNames(dir.path()), (Names{"hosts", "hosts.bak", "hosts.ravelstone-2.tmp", "hosts.ravelstone-x.tmp",
+                                            "hosts.ravelstone.bak", "other.ravelstone-1.tmp"}));
   for (const char* name : {"hosts.bak", "hosts.ravelstone-x.tmp", "other.ravelstone-1.tmp"})
     EXPECT_EQ(Bytes(dir.path() + "\\" + name), name);
 }

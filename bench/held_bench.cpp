@@ -1,0 +1,132 @@
+// What waiting out a held file and keeping a backup cost when nothing is held, on a block list of a
+// million lines (36 MB), each against its baseline in the same run:
+// - Save to file with its backup (a link, or a copy where there are no links) against the same save
+//   with the backup step failing, so none is made;
+// - Add's scan and the editor's load and save through the retrying file system against the same
+//   straight through the file system below it.
+// Rounds of a figure and its baseline alternate, so a busy spell on the machine hits both alike.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "hosts/HostsLines.h"
+#include "hosts/AddScan.h"
+#include "platform/Retry.h"
+#include "support/Files.h"
+
+namespace {
+
+using namespace rs;
+using Op = test::FaultyFiles::Op;
+
+constexpr long kLines = 1'000'000;
+constexpr int kRounds = 9;
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The fastest round of each, taken in turns.
+std::pair<double, double> Fastest(const std::function<void()>& figure, const std::function<void()>& baseline) {
+  double a = 1e300, b = 1e300;
+  for (int round = 0; round < kRounds; ++round) {
+    a = std::min(a, Milliseconds(figure));
+    b = std::min(b, Milliseconds(baseline));
+  }
+  return {a, b};
+}
+
+bool gFailed = false;
+void Expect(bool ok, const char* what) {
+  if (!ok) {
+    std::printf("FAILED: %s\n", what);
+    gFailed = true;
+  }
+}
+
+// Never sleeps: nothing is held here, so a wait would be a fault.
+class NoSleep final : public platform::Sleeper {
+ public:
+  void sleep(std::chrono::milliseconds) override { ++waits; }
+  int waits = 0;
+};
+
+// A file system the saves go through: links, copies only, or no backup at all.
+struct Disk {
+  enum class Backup { Link, Copy, None };
+  explicit Disk(Backup backup) {
+    real.noLinks = backup != Backup::Link;
+    if (backup == Backup::None) faulty.failEvery = Op::Copy;
+  }
+  test::RealFiles real;
+  test::FaultyFiles faulty{real};
+};
+
+}  // namespace
+
+int main() {
+  test::TempDir dir;
+  const std::string text = bench::BlockList(kLines, "\r\n");
+  std::printf("held_bench: block list of %ld lines, %.1f MB, fastest of %d rounds each\n", kLines,
+              static_cast<double>(text.size()) / 1e6, kRounds);
+
+  // The backup: the same load and save into three folders' files.
+  const auto saveOn = [&](Disk& disk, const std::string& path, hosts::HostsLines& lines) {
+    return [&disk, &path, &lines] {
+      disk.faulty.log.clear();
+      Expect(lines.Save(disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
+    };
+  };
+  Disk linked(Disk::Backup::Link), copied(Disk::Backup::Copy), none(Disk::Backup::None);
+  const std::string linkPath = dir.file("linked"), copyPath = dir.file("copied"), nonePath = dir.file("none");
+  for (const auto* p : {&linkPath, &copyPath, &nonePath}) test::WriteBytes(*p, text);
+  hosts::HostsLines linkLines, copyLines, noneLines;
+  Expect(linkLines.Load(linked.faulty, linkPath) == hosts::LoadResult::Read, "loaded");
+  Expect(copyLines.Load(copied.faulty, copyPath) == hosts::LoadResult::Read, "loaded");
+  Expect(noneLines.Load(none.faulty, nonePath) == hosts::LoadResult::Read, "loaded");
+  const auto [withLink, withoutA] = Fastest(saveOn(linked, linkPath, linkLines), saveOn(none, nonePath, noneLines));
+  const auto [withCopy, withoutB] = Fastest(saveOn(copied, copyPath, copyLines), saveOn(none, nonePath, noneLines));
+  Expect(test::ReadBytes(linkPath + ".ravelstone.bak") == text, "the linked backup holds the file");
+  Expect(test::ReadBytes(copyPath + ".ravelstone.bak") == text, "the copied backup holds the file");
+  Expect(!test::Exists(nonePath + ".ravelstone.bak"), "no backup where its step fails");
+  const double linkRatio = withLink / withoutA;
+  std::printf("save with its backup by a link: %.1f ms, without a backup %.1f ms: %.3fx (goal 1.05x: %s)\n",
+              withLink, withoutA, linkRatio, linkRatio <= 1.05 ? "met" : "missed");
+  std::printf("save with its backup by a copy: %.1f ms, without a backup %.1f ms: %.3fx\n", withCopy, withoutB,
+              withCopy / withoutB);
+
+  // The retries when nothing is held: the same steps with and without the retrying layer.
+  test::RealFiles real;
+  NoSleep sleeper;
+  platform::RetryingFileSystem retrying(real, sleeper);
+  const std::string path = dir.file("hosts");
+  test::WriteBytes(path, text);
+  const auto scanOn = [&](platform::FileSystem& files) {
+    return [&files, &path] {
+      auto opened = files.openRead(path);
+      const auto scan = hosts::ScanForFirstField(*opened.file, "0.0.0.1");
+      Expect(!scan.found && !scan.readFailed, "the scan reached the end");
+    };
+  };
+  const auto [scanRetrying, scanStraight] = Fastest(scanOn(retrying), scanOn(real));
+  std::printf("add scan through the retries: %.2f ms, straight %.2f ms: %.3fx\n", scanRetrying, scanStraight,
+              scanRetrying / scanStraight);
+  const auto loadSaveOn = [&](platform::FileSystem& files) {
+    return [&files, &path] {
+      hosts::HostsLines lines;
+      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "loaded");
+      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "saved");
+    };
+  };
+  const auto [editRetrying, editStraight] = Fastest(loadSaveOn(retrying), loadSaveOn(real));
+  std::printf("editor load then save through the retries: %.1f ms, straight %.1f ms: %.3fx\n", editRetrying,
+              editStraight, editRetrying / editStraight);
+  Expect(sleeper.waits == 0, "nothing held, nothing waited");
+  return gFailed ? 1 : 0;
+}

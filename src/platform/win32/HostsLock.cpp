@@ -1,0 +1,61 @@
+#include "platform/win32/HostsLock.h"
+
+#include <vector>
+
+#include "platform/win32/Win32.h"
+
+namespace rs::platform::win32 {
+
+namespace {
+
+class MutexTurn final : public HostsTurn {
+ public:
+  explicit MutexTurn(HANDLE mutex) : mutex_(mutex) {}
+  ~MutexTurn() override {
+    if (!mutex_) return;
+    ::ReleaseMutex(mutex_);
+    ::CloseHandle(mutex_);
+  }
+  MutexTurn(const MutexTurn&) = delete;
+  MutexTurn& operator=(const MutexTurn&) = delete;
+
+ private:
+  HANDLE mutex_;  // null: no turn could be had, so there is none to give back
+};
+
+// The same file reached by another spelling of its path gets the same name.
+std::string LoweredFullPath(const std::string& path) {
+  std::vector<char> full(MAX_PATH);
+  DWORD n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (n >= full.size()) {
+    full.resize(n);
+    n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  std::string text = n > 0 && n < full.size() ? std::string(full.data(), n) : path;
+  // The system's own case rules for the ANSI code page, as the file system compares names.
+  if (!text.empty()) ::CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+}  // namespace
+
+std::unique_ptr<HostsTurn> Win32HostsLock::take(const std::string& path) {
+  const std::string name = HostsLockName(LoweredFullPath(path));
+  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
+  if (!mutex) return std::make_unique<MutexTurn>(nullptr);
+  switch (::WaitForSingleObject(mutex, static_cast<DWORD>(kHoldWait.count()))) {
+    case WAIT_OBJECT_0:
+    case WAIT_ABANDONED:  // its holder was killed: what it was doing is over, the turn is free
+      return std::make_unique<MutexTurn>(mutex);
+    case WAIT_TIMEOUT:
+      ::CloseHandle(mutex);
+      return nullptr;
+    default:
+      ::CloseHandle(mutex);
+      return std::make_unique<MutexTurn>(nullptr);
+  }
+}
+
+void Win32Sleeper::sleep(std::chrono::milliseconds time) { ::Sleep(static_cast<DWORD>(time.count())); }
+
+}  // namespace rs::platform::win32

@@ -1,0 +1,113 @@
+// The backup of what Save to file replaces: hosts.ravelstone.bak beside the file, one generation,
+// made by a link where the file system has links and by a copy where it has not, and never a
+// reason for a save to fail.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/Program.h"
+#include "support/Texts.h"
+
+namespace rs {
+namespace {
+
+namespace edit_id = app::direct_edit_ids;
+namespace mb = platform::mb;
+using Op = test::FaultyFiles::Op;
+using Names = std::vector<std::string>;
+
+const std::string kOld = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+const Names kWithBackup{"WINDOWS", "hosts", "hosts.ravelstone.bak"};
+
+struct Editor : test::ProgramOnFaultyFiles {
+  explicit Editor(bool links = true) {
+    real.noLinks = !links;
+    test::WriteBytes(hosts, kOld);
+    p.OpenEditor(hosts);
+  }
+  // Replaces line 1 by `text` and saves.
+  void SaveAs(const std::string& text) {
+    auto& w = p.EditorWindow();
+    w.select(edit_id::List1, 1);
+    w.type(edit_id::Text1, text);
+    w.click(edit_id::Enter);
+    w.click(edit_id::SaveChange);
+  }
+};
+
+TEST(Backup, EachSaveKeepsWhatItReplacedAndOnlyThat) {
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "with links" : "copied, without links");
+    Editor e(links);
+    e.SaveAs("10.0.0.1 first");
+    const std::string first = "127.0.0.1 localhost\r\n10.0.0.1 first\r\n";
+    EXPECT_EQ(e.Bytes(), first);
+    EXPECT_EQ(test::ReadBytes(e.backup), kOld);
+    e.SaveAs("10.0.0.1 second");
+    EXPECT_EQ(e.Bytes(), "127.0.0.1 localhost\r\n10.0.0.1 second\r\n");
+    EXPECT_EQ(test::ReadBytes(e.backup), first) << "one generation: the second save's old file";
+    EXPECT_EQ(e.Folder(), kWithBackup);
+    EXPECT_TRUE(e.p.messageBox.shown.empty());
+    // Undoing a save is copying the backup over the file; the editor then lists it as changed.
+    test::WriteBytes(e.hosts, test::ReadBytes(e.backup));
+    e.p.EditorWindow().click(edit_id::Command1);
+    EXPECT_EQ(e.p.EditorWindow().items(edit_id::List1)[1], "10.0.0.1 first");
+  }
+}
+
+TEST(Backup, AFailingStepOfTheBackupLosesNothingAndStillSaves) {
+  const std::string saved = "127.0.0.1 localhost\r\nchanged\r\n";
+  for (const bool links : {true, false}) {
+    for (const bool older : {false, true}) {  // an earlier save's backup is there
+      std::vector<Op> steps;
+      std::size_t replaceAt = 0;
+      {
+        Editor dry(links);
+        if (older) test::WriteBytes(dry.backup, "older");
+        dry.faulty.log.clear();
+        dry.SaveAs("changed");
+        steps = dry.faulty.log;
+        replaceAt = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
+        ASSERT_LT(replaceAt, steps.size());
+      }
+      // Back from the replace to the steps on the temporary file: the backup's own steps.
+      std::size_t backupAt = replaceAt;
+      while (backupAt > 0 && steps[backupAt - 1] != Op::Close && steps[backupAt - 1] != Op::SetAttributes)
+        --backupAt;
+      ASSERT_GE(replaceAt - backupAt, 2u);
+      for (std::size_t k = backupAt; k < replaceAt; ++k) {
+        SCOPED_TRACE(std::string(links ? "links" : "no links") + (older ? ", older backup" : "") + ", failing " +
+                     test::ToString(steps[k]));
+        Editor e(links);
+        if (older) test::WriteBytes(e.backup, "older");
+        e.faulty.log.clear();
+        e.faulty.failAt = static_cast<int>(k);
+        e.SaveAs("changed");
+        EXPECT_TRUE(e.p.messageBox.shown.empty());
+        EXPECT_EQ(e.Bytes(), saved);
+        // The old file's bytes, or no backup at all: never an older save's, which would pass for it.
+        if (test::Exists(e.backup)) {
+          EXPECT_EQ(test::ReadBytes(e.backup), kOld);
+        }
+        const auto folder = e.Folder();
+        EXPECT_TRUE(folder == kWithBackup || folder == (Names{"WINDOWS", "hosts"}));
+      }
+    }
+  }
+}
+
+TEST(Backup, ASaveThatFailsLeavesTheEarlierBackupAsItWas) {
+  Editor e;
+  test::WriteBytes(e.backup, "older");
+  e.faulty.failEvery = Op::Write;
+  e.p.messageBox.expect(test::kNotSaved, mb::kStopOk, test::kAppTitle);
+  e.SaveAs("changed");
+  EXPECT_TRUE(e.p.messageBox.done());
+  EXPECT_EQ(e.Bytes(), kOld);
+  EXPECT_EQ(test::ReadBytes(e.backup), "older") << "neither the sweep nor the failed save touched it";
+}
+
+}  // namespace
+}  // namespace rs

@@ -1,0 +1,236 @@
+// The hosts file beside other programs, on the real program: another process holds it without
+// sharing for a moment (waited out: no box) or for long (the in-use box, no browse, the file as
+// it was); two copies add and save at the same moments for many rounds; and the backup of what
+// each save replaced.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Driver.h"
+#include "Fixture.h"
+#include "app/DirectEditLayout.h"
+#include "app/RavelstoneLayout.h"
+#include "support/Texts.h"
+
+namespace rs::e2e {
+namespace {
+
+namespace ids = app::ravelstone_ids;
+namespace edit_ids = app::direct_edit_ids;
+using Names = std::vector<std::string>;
+
+// Holds the file open without sharing, as a virus scanner does with a file just written; lets go
+// after `hold`, or at the end of the scope.
+class Hold {
+ public:
+  Hold(const std::string& path, Millis hold)
+      : h_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)),
+        stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    if (h_ == INVALID_HANDLE_VALUE) throw Failure("cannot hold " + path);
+    timer_ = std::thread([this, hold] {
+      WaitForSingleObject(stop_, static_cast<DWORD>(hold.count()));
+      CloseHandle(h_);
+    });
+  }
+  ~Hold() {
+    SetEvent(stop_);
+    timer_.join();
+    CloseHandle(stop_);
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+
+ private:
+  HANDLE h_, stop_;
+  std::thread timer_;
+};
+
+// A program's box that is up now and not yet answered: its title and text.
+std::optional<MessageBoxView> BoxUp(const Program& program, std::set<HWND>& answered, HWND& box) {
+  for (HWND top : program.VisibleWindows()) {
+    if (ClassName(top) != "#32770" || answered.contains(top)) continue;
+    box = top;
+    answered.insert(top);  // a box that is closing may linger a moment; it is not read again
+    return ReadMessageBox(top);
+  }
+  return std::nullopt;
+}
+
+class HeldFile : public ProgramOnHostsFile {
+ protected:
+  HWND OpenEditor() {
+    PostClick(Item(main, ids::EditFile));
+    return program->EditorWindow();
+  }
+  void ChangeFirstLine(HWND editor, const std::string& text) {
+    SelectItem(editor, edit_ids::List1, 0);
+    SetText(Item(editor, edit_ids::Text1), text);
+    Click(Item(editor, edit_ids::Enter));
+  }
+  // The in-use box, checked and answered.
+  void ExpectInUse() {
+    HWND box = program->Dialog(test::kAppTitle, Millis(15000));
+    EXPECT_EQ(ReadMessageBox(box).text, test::kHostsInUse);
+    Answer(box, IDOK);
+  }
+};
+
+constexpr Millis kShortHold{600};
+
+TEST_F(HeldFile, AHoldOfAMomentDuringAddOrSaveIsWaitedOut) {
+  Start();
+  SetText(Item(main, ids::SiteAddressT), "server1");
+  SetText(Item(main, ids::IPnumberT), "10.0.0.1");
+  {
+    Hold hold(hosts, kShortHold);
+    PostClick(Item(main, ids::ActionButton));
+    HWND box = program->Dialog(test::kSiteAddedTitle);
+    EXPECT_EQ(ReadMessageBox(box).text, test::kSiteAdded);
+    Answer(box, IDOK);
+  }
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
+  const std::string added = std::string(kLocalhostHosts) + "10.0.0.1 server1\r\n";
+  EXPECT_EQ(Bytes(hosts), added);
+
+  HWND editor = OpenEditor();
+  ChangeFirstLine(editor, "127.0.0.1 localhost.held");
+  {
+    Hold hold(hosts, kShortHold);
+    SlowClick(Item(editor, edit_ids::SaveChange), Millis(10000));  // returns once the save is done
+  }
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no box";
+  EXPECT_EQ(Bytes(hosts), "127.0.0.1 localhost.held\r\n10.0.0.1 server1\r\n");
+}
+
+// Held past the program's wait (about 2 s): each command says the file is in use, browses for
+// nothing, and changes nothing.
+TEST_F(HeldFile, AHoldPastTheWaitSaysTheFileIsInUseAndChangesNothing) {
+  Start();
+  constexpr Millis kLongHold{8000};  // beyond the wait of each command here
+  SetText(Item(main, ids::SiteAddressT), "server1");
+  SetText(Item(main, ids::IPnumberT), "10.0.0.1");
+  HWND editor = nullptr;
+  {
+    Hold hold(hosts, kLongHold);
+    PostClick(Item(main, ids::ActionButton));
+    ExpectInUse();
+    EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }))
+        << "no open-file dialog";
+    EXPECT_EQ(Text(Item(main, ids::IPnumberT)), "10.0.0.1") << "the fields keep their text";
+
+    PostClick(Item(main, ids::EditFile));
+    ExpectInUse();
+    editor = program->EditorWindow();
+    EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 0u);
+  }
+  EXPECT_EQ(Bytes(hosts), kLocalhostHosts);
+
+  // A list read whole, then saved while the file is held.
+  Click(Item(editor, edit_ids::Command1));
+  ASSERT_EQ(ItemCount(Item(editor, edit_ids::List1)), 1u);
+  ChangeFirstLine(editor, "127.0.0.1 changed");
+  {
+    Hold hold(hosts, kLongHold);
+    PostClick(Item(editor, edit_ids::SaveChange));
+    ExpectInUse();
+    EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
+  }
+  EXPECT_EQ(Bytes(hosts), kLocalhostHosts);
+  EXPECT_EQ(FolderNames(dir.path()), Names{"hosts"});
+}
+
+// A block list of `lines` lines.
+std::string BlockList(std::size_t lines) {
+  std::string file;
+  char line[64];
+  for (std::size_t i = 0; i < lines; ++i)
+    file.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "0.0.0.0 ads%07zu.example\r\n", i)));
+  return file;
+}
+
+// One copy lists the file and saves it after a Refresh; the other adds an entry at the same moment.
+// The changed-file question may come (No keeps the other's line); nothing else may, and every entry
+// the other copy reported added is in the file.
+TEST_F(HeldFile, TwoCopiesAddingAndSavingAtTheSameMomentsLoseNoEntry) {
+  Start(BlockList(60000));
+  HWND editor = OpenEditor();
+  Program other(dir.path());
+  HWND otherMain = other.MainWindow();
+  constexpr int kRounds = 20;
+  int questions = 0;
+  std::vector<std::string> added, unexpected;
+  for (int round = 0; round < kRounds; ++round) {
+    Click(Item(editor, edit_ids::Command1));  // Refresh: the list is the file as it is
+    char text[64];
+    std::snprintf(text, sizeof text, "0.0.0.0 round%d.example", round);
+    ChangeFirstLine(editor, text);
+    std::snprintf(text, sizeof text, "10.9.0.%d", round);
+    const std::string ip = text;
+    std::snprintf(text, sizeof text, "copy%d.example", round);
+    const std::string site = text;
+    SetText(Item(otherMain, ids::SiteAddressT), site);
+    SetText(Item(otherMain, ids::IPnumberT), ip);
+
+    std::atomic<bool> saved{false};
+    std::thread save([&] {
+      SlowClick(Item(editor, edit_ids::SaveChange), Millis(30000));
+      saved = true;
+    });
+    PostClick(Item(otherMain, ids::ActionButton));
+    bool addDone = false;
+    std::set<HWND> answered;
+    const bool settled = WaitUntil(
+        [&] {
+          HWND box = nullptr;
+          if (auto view = BoxUp(*program, answered, box)) {
+            if (view->text == test::kChangedOutside) {
+              ++questions;
+              Answer(box, IDNO);
+            } else {
+              unexpected.push_back("saving copy: " + view->text);
+              Answer(box, IDOK);
+            }
+          }
+          if (auto view = BoxUp(other, answered, box)) {
+            if (view->text == test::kSiteAdded) added.push_back("\r\n" + ip + " " + site + "\r\n");
+            else unexpected.push_back("adding copy: " + view->text);
+            Answer(box, IDOK);
+            addDone = true;
+          }
+          return saved && addDone;
+        },
+        Millis(30000));
+    save.join();
+    ASSERT_TRUE(settled) << "round " << round;
+    EXPECT_TRUE(WaitUntil([&] { return other.VisibleWindows() == std::vector<HWND>{otherMain}; }));
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(added.size(), static_cast<std::size_t>(kRounds));
+  const std::string file = Bytes(hosts);
+  for (const std::string& line : added) EXPECT_NE(file.find(line), std::string::npos) << line << " was reported added";
+  std::printf("%d rounds, %d changed-file questions (answered No)\n", kRounds, questions);
+}
+
+TEST_F(HeldFile, EachSaveKeepsWhatItReplacedAsHostsRavelstoneBak) {
+  Start();
+  const std::string backup = hosts + ".ravelstone.bak";
+  HWND editor = OpenEditor();
+  ChangeFirstLine(editor, "127.0.0.1 first");
+  Click(Item(editor, edit_ids::SaveChange));
+  EXPECT_EQ(Bytes(hosts), "127.0.0.1 first\r\n");
+  EXPECT_EQ(Bytes(backup), kLocalhostHosts);
+  ChangeFirstLine(editor, "127.0.0.1 second");
+  Click(Item(editor, edit_ids::SaveChange));
+  EXPECT_EQ(Bytes(hosts), "127.0.0.1 second\r\n");
+  EXPECT_EQ(Bytes(backup), "127.0.0.1 first\r\n") << "one generation: what the second save replaced";
+  EXPECT_EQ(FolderNames(dir.path()), (Names{"hosts", "hosts.ravelstone.bak"}));
+}
+
+}  // namespace
+}  // namespace rs::e2e
