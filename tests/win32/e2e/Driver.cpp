@@ -412,6 +412,13 @@ HWND FocusIn(HWND topLevel) {
   return info.hwndFocus;
 }
 
+void TypeText(std::string_view text) {
+  // Quoted for the shell; the texts typed here hold no single quote.
+  RunUnixOrFail("xdotool type --delay 60 -- '" + std::string(text) + "'");
+}
+
+void TypeKeys(std::string_view keys) { RunUnixOrFail("xdotool key --delay 100 " + std::string(keys)); }
+
 void Screenshot(const std::string& unixFile) { RunUnixOrFail("import -window root '" + unixFile + "'"); }
 
 Pixels Capture(HWND window) {

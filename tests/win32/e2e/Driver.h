@@ -174,6 +174,10 @@ class Program {
 void Keys(HWND topLevel, std::string_view keys);
 // The control of a top-level window that has the keyboard focus (its thread's focus), or null.
 HWND FocusIn(HWND topLevel);
+// Types through the X server to whatever has the keyboard focus now, picking no window first, as
+// a person types after a window came up: text as characters, keys in xdotool's key syntax.
+void TypeText(std::string_view text);
+void TypeKeys(std::string_view keys);
 
 // Saves a picture of the whole screen (PNG, by its Unix path) for a person to look at.
 void Screenshot(const std::string& unixFile);
