@@ -3,6 +3,7 @@
 // or with the focus on its frame, shows as text gone astray or a button pressed.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,18 @@ namespace edit_ids = app::direct_edit_ids;
 
 class Focus : public ProgramOnHostsFile {
  protected:
-  // Waits until `window` is the active window and the control `id` in it has the focus.
+  // Waits until `window` is the active window and the control `id` in it has the focus, and the X
+  // server sends the keys there too: a window manager gives a new window the X focus a moment later.
   void ExpectActiveWithFocusOn(HWND window, int id) {
     HWND control = Item(window, id);
     const bool reached = WaitUntil([&] { return GetForegroundWindow() == window && FocusIn(window) == control; });
     EXPECT_TRUE(reached) << "active: " << Describe(GetForegroundWindow()) << ", focus on "
                          << Describe(FocusIn(window)) << "; wanted control " << id;
+    // On the Wine desktop the X focus stays on the desktop's own window.
+    const unsigned long own = XWindowOf(window), desktop = XWindowOf(GetDesktopWindow());
+    std::optional<unsigned long> x;
+    EXPECT_TRUE(WaitUntil([&] { return !(x = XFocus()) || *x == own || (desktop && *x == desktop); }))
+        << "X focus on " << x.value_or(0) << ", the window's X window is " << own << ", the desktop's " << desktop;
   }
   static std::string Describe(HWND w) {
     if (!w) return "none";
