@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake ninja-build g++ clang googletest libgtest-dev libgmock-dev libbenchmark-dev
       g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb xdotool x11-utils
-      imagemagick iproute2 tcpdump file fonts-wine)
+      imagemagick iproute2 tcpdump file fonts-wine openbox)
 missing=()
 for p in "${need[@]}"; do
   if [[ $p == wine32 ]]; then q="wine32:i386"; else q=$p; fi

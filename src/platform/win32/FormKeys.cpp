@@ -7,6 +7,16 @@
 
 namespace rs::platform::win32 {
 
+namespace {
+// The control's own visible and enabled bits, not its form's: a dialog that closes hands the
+// activation to its owner, the main window, while that is still hidden, and the control must take
+// the focus then so that it has it once the window shows.
+bool CanTakeFocus(HWND control) {
+  const LONG style = ::GetWindowLongA(control, GWL_STYLE);
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+}  // namespace
+
 FormKeys::FormKeys(std::span<const ControlSpec> layout, const std::vector<FormControl>& controls)
     : controls_(controls) {
   captions_.reserve(layout.size());
@@ -26,14 +36,11 @@ void FormKeys::onActivate(HWND form, WPARAM wParam) {
 
 void FormKeys::restoreFocus(HWND form) {
   HWND target = focus_;
-  if (!target || !::IsWindow(target) || !::IsChild(form, target) || !::IsWindowVisible(target) ||
-      !::IsWindowEnabled(target))
-    target = nullptr;
+  if (!target || !::IsWindow(target) || !::IsChild(form, target) || !CanTakeFocus(target)) target = nullptr;
   // Otherwise the first control in tab order that can take the focus.
   for (std::size_t i = 0; !target && i < controls_.size(); ++i) {
     HWND c = controls_[i].hwnd;
-    if ((::GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(c) && ::IsWindowEnabled(c))
-      target = c;
+    if ((::GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && CanTakeFocus(c)) target = c;
   }
   if (target) ::SetFocus(target);
 }

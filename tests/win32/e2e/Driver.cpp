@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -406,9 +407,21 @@ void Program::Kill() {
   WaitForSingleObject(info_.hProcess, 5000);
 }
 
-void Keys(HWND topLevel, std::string_view keys) {
+unsigned long XWindowOf(HWND topLevel) {
   // Wine's X11 driver names the X window behind each top-level window in this property.
-  auto xid = reinterpret_cast<UINT_PTR>(GetPropA(topLevel, "__wine_x11_whole_window"));
+  return static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(GetPropA(topLevel, "__wine_x11_whole_window")));
+}
+
+std::optional<unsigned long> XFocus() {
+  UnixResult r = RunUnix("xdotool getwindowfocus -f");
+  // 0 is None and 1 PointerRoot, as X names them.
+  const unsigned long window = r.status == 0 ? std::strtoul(r.output.c_str(), nullptr, 10) : 0;
+  if (window <= 1) return std::nullopt;
+  return window;
+}
+
+void Keys(HWND topLevel, std::string_view keys) {
+  const unsigned long xid = XWindowOf(topLevel);
   if (!xid) throw Failure("window has no X window");
   // Keys go to the active window, as they would after a person clicked it; with no window manager
   // on Xvfb, nobody gives the X window the keyboard focus but xdotool itself.
@@ -422,6 +435,13 @@ HWND FocusIn(HWND topLevel) {
   if (!GetGUIThreadInfo(GetWindowThreadProcessId(topLevel, nullptr), &info)) return nullptr;
   return info.hwndFocus;
 }
+
+void TypeText(std::string_view text) {
+  // Quoted for the shell; the texts typed here hold no single quote.
+  RunUnixOrFail("xdotool type --delay 60 -- '" + std::string(text) + "'");
+}
+
+void TypeKeys(std::string_view keys) { RunUnixOrFail("xdotool key --delay 100 " + std::string(keys)); }
 
 void Screenshot(const std::string& unixFile) { RunUnixOrFail("import -window root '" + unixFile + "'"); }
 

@@ -180,6 +180,15 @@ class Program {
 void Keys(HWND topLevel, std::string_view keys);
 // The control of a top-level window that has the keyboard focus (its thread's focus), or null.
 HWND FocusIn(HWND topLevel);
+// The X window that has the X server's keyboard focus; none when the server names no window (None,
+// or PointerRoot: with no window manager the keys go to the window under the pointer).
+std::optional<unsigned long> XFocus();
+// The X window behind a top-level window (or the Wine desktop's, for GetDesktopWindow()); 0 if none.
+unsigned long XWindowOf(HWND topLevel);
+// Types through the X server to whatever has the keyboard focus now, picking no window first, as
+// a person types after a window came up: text as characters, keys in xdotool's key syntax.
+void TypeText(std::string_view text);
+void TypeKeys(std::string_view keys);
 
 // Saves a picture of the whole screen (PNG, by its Unix path) for a person to look at.
 void Screenshot(const std::string& unixFile);
