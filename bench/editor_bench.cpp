@@ -1,6 +1,7 @@
 // The editor's line model on block-list sized hosts files, each figure against a baseline taken in
 // the same run:
 // - load then save of 1M lines against an fsync'd read, write and rename of the same bytes;
+// - load of 5M lines against reading them whole and counting their line ends;
 // - Find of a text on the last of 5M lines against memmem and std::search over the same buffer;
 // - Delete and Enter on 5M lines, against the 50 ms a person would notice;
 // - the model's peak heap for 5M lines against the file's size.
@@ -124,6 +125,25 @@ bool ReadWriteRename(const std::string& path, std::size_t bytes) {
   return ok && got == bytes;
 }
 
+// What a load must at least do: read the file whole through the same port into one buffer, and
+// find its line ends.
+std::size_t ReadAndCountLines(platform::FileSystem& files, const std::string& path, std::size_t bytes) {
+  auto opened = files.openRead(path);
+  if (!opened.file) return 0;
+  const auto buffer = std::make_unique_for_overwrite<char[]>(bytes + 1);
+  std::size_t have = 0;
+  while (have <= bytes) {
+    const auto got = opened.file->read(buffer.get() + have, std::min<std::size_t>(64 << 10, bytes + 1 - have));
+    if (!got || *got == 0) break;
+    have += *got;
+  }
+  std::size_t count = 0;
+  for (const char *p = buffer.get(), *end = p + have; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+       ++p)
+    ++count;
+  return count;
+}
+
 void LoadAndSave(test::TempDir& dir) {
   const std::string path = dir.file("hosts-1m");
   const std::string text = bench::BlockList(kLoadSaveLines, "\r\n");
@@ -166,6 +186,22 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
     test::WriteBytes(path, text);
   }
   test::RealFiles files;
+  // The load alone (the buffer, its index and the longest lines noted) against the plain read.
+  Times load, read;
+  for (int round = 0; round < kRounds; ++round) {
+    read.ms.push_back(Milliseconds(
+        [&] { Expect(ReadAndCountLines(files, path, fileBytes) == kBigLines + 2, "read and count the lines"); }));
+    load.ms.push_back(Milliseconds([&] {
+      hosts::HostsLines once;
+      Expect(once.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines");
+    }));
+  }
+  std::printf("\nLoad of %ld lines (%.1f MB), fastest (median) of %d rounds:\n", kBigLines + 2,
+              static_cast<double>(fileBytes) / 1e6, kRounds);
+  std::printf("  read whole, line ends counted %7.1f ms (%.1f)\n", read.Fastest(), read.Median());
+  std::printf("  load                          %7.1f ms (%.1f)  %.2fx\n", load.Fastest(), load.Median(),
+              load.Fastest() / read.Fastest());
+
   hosts::HostsLines lines;
   const std::size_t loadPeak =
       PeakOf([&] { Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines"); });

@@ -1,7 +1,9 @@
 #include "app/DirectEdit.h"
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/DirectEditLayout.h"
 #include "app/HostsInUse.h"
@@ -72,6 +74,16 @@ void DirectEdit::LoadList() {
     return;
   }
   LineCount = lines_.Size();
+  // Room to scroll sideways to the end of the longest lines, measured in place of all of them.
+  std::vector<std::string_view> longest;
+  for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
+  Window().listWiden(id::List1, longest);
+}
+
+void DirectEdit::LineChanged(std::size_t index) {
+  Window().listInvalidate(id::List1, index);
+  const std::string_view line = lines_.Line(index);
+  Window().listWiden(id::List1, std::span(&line, 1));
 }
 
 void DirectEdit::List1_Click() {
@@ -91,7 +103,7 @@ void DirectEdit::Enter_Click() {
     return;
   }
   if (lines_.Replace(SelectedIndex, text)) {
-    Window().listInvalidate(id::List1, SelectedIndex);
+    LineChanged(SelectedIndex);
     shownInField_.reset();
   }
 }

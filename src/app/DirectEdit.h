@@ -47,6 +47,9 @@ class DirectEdit : public Form {
  private:
   void LoadList();
   void FindLine();
+  // Every change to a line's text ends here: the list redraws the row and makes room to scroll
+  // sideways to its end, should it now be wider than any before.
+  void LineChanged(std::size_t index);
 
   platform::Services& services_;
   Ravelstone& main_;

@@ -1,6 +1,7 @@
 #include "hosts/HostsLines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -44,6 +45,7 @@ void HostsLines::Clear() {
   newEnd_ = "\r\n";
   holdsFile_ = false;
   baselineKnown_ = false;
+  longest_.clear();
 }
 
 std::string_view HostsLines::Line(std::size_t index) const {
@@ -74,6 +76,9 @@ bool HostsLines::Remove(std::size_t index) {
   overlays_.erase(lines_[index].start);
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(index));
   removed_ = true;
+  std::erase(longest_, index);
+  for (auto& kept : longest_)
+    if (kept > index) --kept;
   return true;
 }
 
@@ -86,9 +91,24 @@ void HostsLines::Index() {
   for (const char* p = begin; p < end; ++count) p = AfterEnd(FindLineEnd(p, end), end);
   lines_.reserve(count);
   LineEnds ends;
+  // The longest lines so far, longest first. A line must reach `admit` to join them, so most lines
+  // cost one comparison; until all places are taken, any line with a byte joins.
+  struct Long {
+    std::size_t bytes, index;
+  };
+  std::array<Long, kLongestKept> longest{};
+  std::size_t kept = 0;
+  std::size_t admit = 1;
   for (const char* p = begin; p < end;) {
     const char* const stop = FindLineEnd(p, end);
     const auto start = static_cast<std::uint32_t>(p - begin);
+    if (const auto bytes = static_cast<std::size_t>(stop - p); bytes >= admit) {
+      std::size_t at = std::min(kept, kLongestKept - 1);
+      for (; at > 0 && longest[at - 1].bytes < bytes; --at) longest[at] = longest[at - 1];
+      longest[at] = {bytes, lines_.size()};
+      if (kept < kLongestKept) ++kept;
+      if (kept == kLongestKept) admit = longest[kLongestKept - 1].bytes + 1;
+    }
     p = AfterEnd(stop, end);
     const std::size_t length = static_cast<std::size_t>(p - stop);
     const bool crOnly = length == 1 && *stop == '\r';
@@ -97,6 +117,8 @@ void HostsLines::Index() {
     lines_.push_back({start, static_cast<std::uint32_t>(stop - begin) | (crOnly ? Span::kCrOnly : 0)});
   }
   newEnd_ = EntryLineEnd(ends);
+  longest_.clear();
+  for (std::size_t i = 0; i < kept; ++i) longest_.push_back(longest[i].index);
 }
 
 LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,14 @@ class HostsLines {
   bool Remove(std::size_t index);
   // The lines are the file's, read whole (or written by the last save).
   bool FromFile() const { return holdsFile_; }
+
+  // How many lines Longest() names at most.
+  static constexpr std::size_t kLongestKept = 8;
+  // The indices of the lines that were longest in bytes when the file was read, longest first;
+  // a removed line leaves them, the others keep pointing at their lines. Noted while indexing, so
+  // a list that must fit its widest line measures these few in place of a whole block list (in a
+  // proportional font, bytes only roughly tell the width).
+  std::span<const std::size_t> Longest() const { return {longest_.data(), longest_.size()}; }
 
   // Searches the lines where they lie: in the buffer, and among the replaced ones.
   friend std::optional<std::size_t> FindLine(const HostsLines& lines, std::string_view text, std::size_t selected,
@@ -105,6 +114,7 @@ class HostsLines {
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole
   bool baselineKnown_ = false;        // the buffer holds what the file held when last read or saved
+  std::vector<std::size_t> longest_;  // see Longest()
 };
 
 }  // namespace rs::hosts

@@ -99,10 +99,13 @@ class NativeWindow {
 
   // Single-selection, unsorted list. It holds no copy of its rows: it asks `rows` for each one
   // it shows, so the owner tells it of every change.
-  // Shows `count` rows from `rows`, none selected. False when the list cannot hold that many: it is
-  // left with no rows and no source, as after listClear.
+  // Shows `count` rows from `rows`, none selected, with no room to scroll sideways yet. False when
+  // the list cannot hold that many: it is left with no rows and no source, as after listClear.
   virtual bool listSetSource(int id, std::size_t count, ListRows rows) = 0;
-  virtual void listClear(int id) = 0;  // no rows, no source
+  virtual void listClear(int id) = 0;  // no rows, no source, no room to scroll sideways
+  // The list makes room to scroll sideways far enough that each of `rows` shows whole, in its own
+  // font as it draws them; it keeps any wider room it already has.
+  virtual void listWiden(int id, std::span<const std::string_view> rows) = 0;
   // The row's text changed; for a row the list does not have, nothing happens.
   virtual void listInvalidate(int id, std::size_t index) = 0;
   // Later rows move up by one; for a row the list does not have, nothing happens.

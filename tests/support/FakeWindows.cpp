@@ -53,6 +53,25 @@ void FakeWindow::listInvalidate(int id, std::size_t index) {
   EXPECT_LT(index, listCount(id)) << "invalidating a row that is not in the list";
 }
 
+void FakeWindow::listWiden(int id, std::span<const std::string_view> rows) {
+  control(id);
+  auto& l = lists_[id];
+  for (const auto row : rows) {
+    l.width = std::max(l.width, row.substr(0, row.find('\0')).size());
+    ++l.measured;
+  }
+}
+
+std::size_t FakeWindow::listWidth(int listId) const {
+  const List* l = list(listId);
+  return l ? l->width : 0;
+}
+
+std::size_t FakeWindow::listMeasured(int listId) const {
+  const List* l = list(listId);
+  return l ? l->measured : 0;
+}
+
 std::size_t FakeWindow::listCount(int id) const {
   const List* l = list(id);
   return l ? l->count : 0;

@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@ class FakeWindow final : public platform::NativeWindow {
   bool listSetSource(int id, std::size_t count, platform::ListRows rows) override;
   void listClear(int id) override;
   void listInvalidate(int id, std::size_t index) override;
+  void listWiden(int id, std::span<const std::string_view> rows) override;
   void listRemove(int id, std::size_t index) override;
   void listSelect(int id, std::size_t index) override;
   std::size_t listCount(int id) const override;
@@ -51,6 +54,10 @@ class FakeWindow final : public platform::NativeWindow {
   // The rows as the list shows them, each read through the list's source.
   std::vector<std::string> items(int listId) const;
   std::string item(int listId, std::size_t index) const;
+  // The room to scroll sideways, in characters: the longest row (to its NUL, as shown) the list
+  // was widened for since its last source. And how many rows it measured for that.
+  std::size_t listWidth(int listId) const;
+  std::size_t listMeasured(int listId) const;
 
   // Each opening of the Find dialog, with what it was preset with.
   struct FindDialog {
@@ -75,6 +82,7 @@ class FakeWindow final : public platform::NativeWindow {
     std::size_t count = 0;
     platform::ListRows rows;
     std::optional<std::size_t> selection;
+    std::size_t width = 0, measured = 0;
   };
   const List* list(int id) const;
   std::map<int, List> lists_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "hosts/HostsLines.h"
 #include "support/Layouts.h"
 #include "support/Program.h"
 #include "support/Texts.h"
@@ -309,6 +310,45 @@ TEST_F(DirectEditWindow, RefreshRestoresTheListAndKeepsSelectionAndField) {
   w.click(id::Command1);
   EXPECT_EQ(List(), Items{"new"});
   EXPECT_EQ(p.directEdit.FilePath, hosts);
+}
+
+TEST_F(DirectEditWindow, TheListScrollsSidewaysToItsLongestLineMeasuringOnlyAFew) {
+  // A block list with one long line in its middle, and a longer one that shows only to its NUL.
+  std::string file;
+  for (int i = 0; i < 3000; ++i) {
+    if (i == 1500) file.append("10.0.0.1 ").append(291, 'x');
+    else file.append("0.0.0.0 ads").append(std::to_string(i)).append(".example");
+    file.append("\r\n");
+  }
+  file.append("10.0.0.2 cut", 12).append(1, '\0').append(400, 'y').append("\r\n");
+  auto& w = Open(file);
+  EXPECT_EQ(w.listWidth(id::List1), 300u);
+  EXPECT_LE(w.listMeasured(id::List1), hosts::HostsLines::kLongestKept) << "a few lines measured, not all";
+
+  // Enter that makes a line wider widens the list; a narrower one, or a Delete, keeps the room.
+  w.select(id::List1, 0);
+  w.type(id::Text1, std::string(600, 'w'));
+  w.click(id::Enter);
+  EXPECT_EQ(w.listWidth(id::List1), 600u);
+  w.type(id::Text1, "short");
+  w.click(id::Enter);
+  EXPECT_EQ(w.listWidth(id::List1), 600u);
+  w.type(id::Text1, "long line\ntwo");  // refused: no line changes
+  p.messageBox.expect(test::kEditNotOneLine, platform::mb::kStopOk, test::kAppTitle);
+  w.click(id::Enter);
+  w.click(id::Delete);
+  EXPECT_EQ(w.listWidth(id::List1), 600u);
+
+  // Refresh and a new load set it afresh from the file as it is.
+  w.click(id::Command1);
+  EXPECT_EQ(w.listWidth(id::List1), 300u);
+  test::WriteBytes(hosts, "127.0.0.1 localhost\r\n");
+  w.click(id::Command1);
+  EXPECT_EQ(w.listWidth(id::List1), 19u);
+  w.click(id::Exit);
+  test::WriteBytes(hosts, "");
+  p.MainWindow().click(main_id::EditFile);
+  EXPECT_EQ(p.EditorWindow().listWidth(id::List1), 0u);
 }
 
 TEST_F(DirectEditWindow, ExitAndTheCloseBoxDiscardChangesAndBringTheMainWindowBack) {

@@ -3,6 +3,7 @@
 // with what was read or last saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -219,6 +220,62 @@ TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) 
   EXPECT_FALSE(lines.FromFile());
   EXPECT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Declined);
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\n");
+}
+
+TEST(HostsLines, NotesTheLongestLinesAsReadAndFollowsThemThroughDeletes) {
+  // The model: lines by length, longest first, the earlier of equal ones first; empty lines never.
+  const auto longest = [](const Texts& texts) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      if (!texts[i].empty()) order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return texts[a].size() > texts[b].size(); });
+    if (order.size() > hosts::HostsLines::kLongestKept) order.resize(hosts::HostsLines::kLongestKept);
+    Texts out;
+    for (const auto i : order) out.push_back(texts[i]);
+    return out;
+  };
+  const auto noted = [](const hosts::HostsLines& lines) {
+    Texts out;
+    for (const auto i : lines.Longest()) out.emplace_back(lines.Line(i));
+    return out;
+  };
+  std::mt19937 rng(19);
+  const char alphabet[] = {'a', 'b', ' ', '\t', '\r', '\n', '\n', '\0'};
+  for (int round = 0; round < 300; ++round) {
+    // From a few short lines to many lines of close lengths, where the order of equal ones tells.
+    std::string text(rng() % (round < 100 ? 40 : 3000), ' ');
+    for (auto& c : text) c = alphabet[rng() % sizeof alphabet];
+    Folder f;
+    test::WriteBytes(f.hosts, text);
+    hosts::HostsLines lines;
+    ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+    const Texts now = ModelTexts(text);
+    ASSERT_EQ(noted(lines), longest(now)) << testing::PrintToString(text);
+    // Deleting lines keeps the others named, in their order; the deleted ones are gone. The
+    // lines are followed by where they were in the file, as equal texts look alike.
+    std::vector<std::size_t> place(now.size());  // each line's place in the file
+    for (std::size_t i = 0; i < place.size(); ++i) place[i] = i;
+    std::vector<std::size_t> named;
+    for (const auto i : lines.Longest()) named.push_back(i);
+    for (int k = 0; k < 3 && lines.Size() > 0; ++k) {
+      const std::size_t gone = rng() % lines.Size();
+      std::erase(named, place[gone]);
+      place.erase(place.begin() + static_cast<std::ptrdiff_t>(gone));
+      lines.Remove(gone);
+      std::vector<std::size_t> nowNamed;
+      for (const auto i : lines.Longest()) nowNamed.push_back(place[i]);
+      EXPECT_EQ(nowNamed, named) << testing::PrintToString(text);
+    }
+  }
+  // A file read anew starts over; none without lines.
+  Folder f;
+  test::WriteBytes(f.hosts, "a\r\n");
+  hosts::HostsLines lines;
+  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  EXPECT_EQ(noted(lines), Texts{"a"});
+  lines.Clear();
+  EXPECT_TRUE(lines.Longest().empty());
 }
 
 }  // namespace

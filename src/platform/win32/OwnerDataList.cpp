@@ -30,12 +30,17 @@ UINT RowHeight(HWND parent) {
   return static_cast<UINT>(metrics.tmHeight);
 }
 
+// Sideways room back to none, which also brings the list back to its left edge; a reset of the
+// rows keeps the room as it was.
+void NoSidewaysRoom(HWND list) { ::SendMessageA(list, LB_SETHORIZONTALEXTENT, 0, 0); }
+
 }  // namespace
 
 OwnerDataList::OwnerDataList(int id, HWND hwnd) : id_(id), hwnd_(hwnd) { AnswerScreenReaders(hwnd_, rows_); }
 
 bool OwnerDataList::setSource(std::size_t count, ListRows rows) {
   ::SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0);
+  NoSidewaysRoom(hwnd_);
   *rows_ = std::move(rows);
   // The list keeps only the number of rows: no text, no per-row memory.
   if (count > 0 && ::SendMessageA(hwnd_, LB_SETCOUNT, count, 0) < 0) {
@@ -49,6 +54,7 @@ bool OwnerDataList::setSource(std::size_t count, ListRows rows) {
 
 void OwnerDataList::clear() {
   ::SendMessageA(hwnd_, LB_RESETCONTENT, 0, 0);
+  NoSidewaysRoom(hwnd_);
   *rows_ = nullptr;
 }
 
@@ -56,6 +62,26 @@ void OwnerDataList::invalidate(std::size_t index) {
   RECT row{};
   if (::SendMessageA(hwnd_, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&row)) != LB_ERR)
     ::InvalidateRect(hwnd_, &row, TRUE);
+}
+
+// Measured as draw() draws: to the NUL, in the list's font, tabs as the font's own glyph (no tab
+// stops), one pixel in from the left; one more pixel keeps the last letter off the edge.
+void OwnerDataList::widen(std::span<const std::string_view> rows) {
+  if (rows.empty()) return;
+  WindowDc dc(hwnd_);
+  if (!dc) return;
+  SelectedObject font(dc.get(), reinterpret_cast<HGDIOBJ>(::SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+  long long widest = 0;
+  for (const std::string_view row : rows) {
+    const std::string_view text = Shown(row);
+    SIZE size{};
+    if (!text.empty() && ::GetTextExtentPoint32A(dc.get(), text.data(),
+                                                 static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)), &size))
+      widest = std::max<long long>(widest, size.cx);
+  }
+  const auto wanted = static_cast<WPARAM>(std::min<long long>(widest + 2, INT_MAX));
+  if (widest > 0 && wanted > static_cast<WPARAM>(::SendMessageA(hwnd_, LB_GETHORIZONTALEXTENT, 0, 0)))
+    ::SendMessageA(hwnd_, LB_SETHORIZONTALEXTENT, wanted, 0);
 }
 
 void OwnerDataList::remove(std::size_t index) { ::SendMessageA(hwnd_, LB_DELETESTRING, index, 0); }

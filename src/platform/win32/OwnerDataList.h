@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/Window.h"
 #include "platform/win32/Win32.h"
@@ -16,8 +17,9 @@ namespace rs::platform::win32 {
 class OwnerDataList {
  public:
   // The list box styles it needs: rows drawn by the parent from the source, no per-row data, and
-  // typed letters handed to the parent (WM_CHARTOITEM) to find the row.
-  static constexpr DWORD kStyle = WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_NODATA |
+  // typed letters handed to the parent (WM_CHARTOITEM) to find the row. A list box takes a
+  // horizontal extent only when it was made with WS_HSCROLL.
+  static constexpr DWORD kStyle = WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_NODATA |
                                   LBS_OWNERDRAWFIXED | LBS_WANTKEYBOARDINPUT;
 
   // `hwnd` is the form's list box with control id `id`, made with kStyle. From here on it answers
@@ -31,6 +33,7 @@ class OwnerDataList {
   bool setSource(std::size_t count, ListRows rows);
   void clear();
   void invalidate(std::size_t index);
+  void widen(std::span<const std::string_view> rows);
   void remove(std::size_t index);
   void select(std::size_t index);
   std::size_t count() const;

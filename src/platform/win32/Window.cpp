@@ -117,6 +117,7 @@ class Win32Window final : public NativeWindow {
   }
   void listClear(int id) override { listOf(id).clear(); }
   void listInvalidate(int id, std::size_t index) override { listOf(id).invalidate(index); }
+  void listWiden(int id, std::span<const std::string_view> rows) override { listOf(id).widen(rows); }
   void listRemove(int id, std::size_t index) override { listOf(id).remove(index); }
   void listSelect(int id, std::size_t index) override { listOf(id).select(index); }
   std::size_t listCount(int id) const override { return listOf(id).count(); }

@@ -7,11 +7,13 @@
 #include <oleacc.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -79,6 +81,30 @@ std::vector<COLORREF> Painted(HWND list) {
   DeleteDC(dc);
   ReleaseDC(list, screen);
   return pixels;
+}
+
+// How many pixels of the two lists' client areas differ.
+std::size_t PixelsDiffering(HWND a, HWND b) {
+  const auto mine = Painted(a), theirs = Painted(b);
+  if (mine.size() != theirs.size()) return std::max(mine.size(), theirs.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < mine.size(); ++i) differ += mine[i] != theirs[i];
+  return differ;
+}
+
+// A plain list box over `list`, in the same font, holding `lines` as strings of its own: the list
+// box the editor had before.
+HWND PlainListOver(HWND list, const std::vector<std::string>& lines, DWORD style) {
+  HWND parent = GetParent(list);
+  RECT r{};
+  GetWindowRect(list, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  HWND plain = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_VISIBLE | style, r.left, r.top,
+                               r.right - r.left, r.bottom - r.top, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!plain) return nullptr;
+  SendMessageA(plain, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  for (const auto& line : lines) SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  return plain;
 }
 
 // The process's committed private memory (Wine leaves PrivateUsage at 0 but counts this one).
@@ -331,29 +357,75 @@ TEST_F(WindowBackend, TheListDrawsItsRowsAsAPlainListBoxDrawsItsItems) {
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
 
-  // The list box the editor had before, with the same texts as strings of its own.
-  RECT r{};
-  GetWindowRect(list, &r);
-  MapWindowPoints(nullptr, Hwnd(*window), reinterpret_cast<POINT*>(&r), 2);
-  HWND plain = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "",
-                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, r.left,
-                               r.top, r.right - r.left, r.bottom - r.top, Hwnd(*window), nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+  HWND plain = PlainListOver(list, rows.lines, WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
   ASSERT_NE(plain, nullptr);
-  SendMessageA(plain, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-  for (const auto& line : rows.lines) SendMessageA(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   EXPECT_EQ(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0), SendMessageA(plain, LB_GETITEMHEIGHT, 0, 0));
   for (const int selected : {-1, 1}) {
     SCOPED_TRACE(selected);
     SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
     SendMessageA(plain, LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
-    const auto mine = Painted(list), theirs = Painted(plain);
-    ASSERT_EQ(mine.size(), theirs.size());
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < mine.size(); ++i) differ += mine[i] != theirs[i];
-    EXPECT_EQ(differ, 0u) << "pixels that differ from the plain list box's";
+    EXPECT_EQ(PixelsDiffering(list, plain), 0u) << "pixels that differ from the plain list box's";
   }
   DestroyWindow(plain);
+}
+
+TEST_F(WindowBackend, TheListScrollsSidewaysToTheEndOfItsWidestRowAsAPlainListBoxScrolled) {
+  auto window = Create(app::DirectEditLayout());
+  HWND list = Item(*window, edit_id::List1);
+  const std::string wide = "10.0.0.1 " + std::string(200, 'W') + "\tend";
+  Rows rows{{"127.0.0.1 localhost", wide, std::string("10.0.0.2 a\0", 11) + std::string(400, 'W')}};
+  window->listSetSource(edit_id::List1, rows.lines.size(), rows.source());
+  const auto extent = [&] { return static_cast<int>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0)); };
+  window->listWiden(edit_id::List1, {});
+  EXPECT_LE(extent(), 1) << "no sideways room before it is asked for";
+
+  // A plain list box holding the same texts takes the same extent and scroll.
+  HWND plain = PlainListOver(list, rows.lines, WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
+  ASSERT_NE(plain, nullptr);
+
+  // The widest row as shown is the one with the tab; the last one shows only to its NUL.
+  std::vector<std::string_view> all(rows.lines.begin(), rows.lines.end());
+  window->listWiden(edit_id::List1, all);
+  const int widened = extent();
+  HDC dc = GetDC(plain);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(plain, dc);
+  EXPECT_GE(widened, size.cx + 1) << "the row's end shows, one pixel in as it is drawn";
+  EXPECT_LE(widened, size.cx + 3);
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_GT(widened, client.right);
+  EXPECT_NE(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL, 0) << "the bar shows";
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  ASSERT_TRUE(GetScrollInfo(list, SB_HORZ, &info));
+  EXPECT_EQ(info.nMax + 1, widened);
+  EXPECT_EQ(static_cast<int>(info.nPage), client.right);
+
+  // Narrower rows keep the room; scrolled to the far right, each list draws what the other does.
+  const std::string_view narrow = "x";
+  window->listWiden(edit_id::List1, std::span(&narrow, 1));
+  EXPECT_EQ(extent(), widened);
+  SendMessageA(plain, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widened), 0);
+  SendMessageA(list, LB_SETCURSEL, 1, 0);
+  SendMessageA(plain, LB_SETCURSEL, 1, 0);
+  for (HWND l : {list, plain}) SendMessageA(l, WM_HSCROLL, SB_RIGHT, 0);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), widened - client.right);
+  EXPECT_EQ(PixelsDiffering(list, plain), 0u) << "pixels that differ from the plain list box's";
+  DestroyWindow(plain);
+
+  // New rows, or none, start with no sideways room and at the left edge.
+  window->listSetSource(edit_id::List1, rows.lines.size(), rows.source());
+  EXPECT_LE(extent(), 1);
+  EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0);
+  EXPECT_EQ(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL, 0) << "no bar";
+  window->listWiden(edit_id::List1, all);
+  window->listClear(edit_id::List1);
+  EXPECT_LE(extent(), 1);
 }
 
 TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {

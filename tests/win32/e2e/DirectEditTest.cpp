@@ -51,6 +51,29 @@ void FindNext(HWND dialog, std::string_view text) {
   PostClick(Descendant(dialog, IDOK, "Button"));
 }
 
+// How far the list scrolls sideways, read from outside: whether its bar shows (the system sets
+// WS_HSCROLL only while it does) and its extent, which is the bar's range. GetScrollInfo does not
+// cross processes under Wine (it answers only for the caller's own windows), so the range itself is
+// checked in the backend's tests.
+struct Sideways {
+  bool hasBar;
+  long extent, client;
+};
+Sideways SidewaysOf(HWND list) {
+  DWORD_PTR extent = 0;
+  if (!SendMessageTimeoutA(list, LB_GETHORIZONTALEXTENT, 0, 0, SMTO_ABORTIFHUNG, 10000, &extent))
+    throw Failure("the list does not answer");
+  RECT client{};
+  GetClientRect(list, &client);
+  return {(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL) != 0, static_cast<long>(extent), client.right};
+}
+
+// The scroll bar's own message, as a drag of its thumb to one end sends it.
+void ScrollSideways(HWND list, int to) {
+  if (!SendMessageTimeoutA(list, WM_HSCROLL, static_cast<WPARAM>(to), 0, SMTO_ABORTIFHUNG, 10000, nullptr))
+    throw Failure("the list does not answer");
+}
+
 class DirectEdit : public ProgramOnHostsFile {
  protected:
   // Presses Edit file and returns the editor once it shows.
@@ -262,6 +285,48 @@ TEST_F(DirectEdit, KeysInTheListSelectAndShowLinesAsClicksDo) {
   Click(Item(editor, edit_ids::Delete));
   Click(Item(editor, edit_ids::SaveChange));
   EXPECT_EQ(Bytes(hosts), file.substr(0, file.size() - std::string("broken line\r\n").size()));
+}
+
+TEST_F(DirectEdit, ALongLineScrollsTheListSidewaysAndAWiderEnterGrowsTheRange) {
+  const std::string longLine = "10.0.0.1 " + std::string(291, 'x');  // 300 characters
+  Start(BlockList(3, "\r\n") + longLine + "\r\n" + BlockList(100, "\r\n"));
+  HWND editor = OpenEditor();
+  HWND list = Item(editor, edit_ids::List1);
+  const Sideways loaded = SidewaysOf(list);
+  EXPECT_TRUE(loaded.hasBar);
+  EXPECT_GT(loaded.extent, loaded.client) << "the 300 characters reach past the list's right edge";
+
+  // Dragged to the right end, the list shows other pixels; back at the left, what it showed.
+  Pixels left;
+  ASSERT_TRUE(WaitUntil([&] {
+    Pixels a = Capture(list);
+    Sleep(50);
+    left = Capture(list);
+    return a.rgb == left.rgb;
+  }));
+  ScrollSideways(list, SB_RIGHT);
+  EXPECT_TRUE(WaitUntil([&] { return Capture(list).rgb != left.rgb; })) << "the list did not scroll sideways";
+  ScrollSideways(list, SB_LEFT);
+  EXPECT_TRUE(WaitUntil([&] { return Capture(list).rgb == left.rgb; }));
+
+  // Enter doubling the line's width: the range grows to twice as far.
+  Select(editor, 3);
+  ASSERT_EQ(Field(editor, edit_ids::Text1), longLine);
+  SetText(Item(editor, edit_ids::Text1), longLine + longLine);
+  Click(Item(editor, edit_ids::Enter));
+  const Sideways doubled = SidewaysOf(list);
+  EXPECT_GE(doubled.extent, 2 * loaded.extent - 4);
+  EXPECT_LE(doubled.extent, 2 * loaded.extent);
+
+  // Refresh reads the file again and measures it afresh: as at the load, then, for a file of short
+  // lines only, no bar at all.
+  Click(Item(editor, edit_ids::Command1));
+  EXPECT_EQ(SidewaysOf(list).extent, loaded.extent);
+  dir.File("hosts", BlockList(100, "\r\n"));
+  Click(Item(editor, edit_ids::Command1));
+  const Sideways narrow = SidewaysOf(list);
+  EXPECT_LT(narrow.extent, narrow.client);
+  EXPECT_FALSE(narrow.hasBar);
 }
 
 TEST_F(DirectEdit, FindWithNoMatchSaysSoAndChangesNothing) {
