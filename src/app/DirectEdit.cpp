@@ -1,12 +1,15 @@
 #include "app/DirectEdit.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/DirectEditLayout.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/FindLine.h"
+#include "hosts/SwitchLine.h"
 #include "hosts/Text.h"
 
 namespace rs::app {
@@ -47,18 +50,23 @@ void DirectEdit::LoadList() {
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
-  const auto tooLarge = [&] {
-    lines_.Clear();
-    services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
-  };
   switch (lines_.Load(services_.files, FilePath)) {
     case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
-    case hosts::LoadResult::TooLarge: tooLarge(); return;
+    case hosts::LoadResult::TooLarge:
+      lines_.Clear();
+      services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
+      return;
     default: break;
   }
+  ShowAllLines();
+}
+
+void DirectEdit::ShowAllLines() {
   if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
     // The list could not take that many rows.
-    tooLarge();
+    lines_.Clear();
+    LineCount = 0;
+    services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
     return;
   }
   LineCount = lines_.Size();
@@ -81,7 +89,7 @@ void DirectEdit::Enter_Click() {
     return;
   }
   if (lines_.Replace(SelectedIndex, text)) {
-    Window().listInvalidate(id::List1, SelectedIndex);
+    ListChanged(SelectedIndex, ListChange::Text);
     shownInField_.reset();
   }
 }
@@ -90,8 +98,7 @@ void DirectEdit::Delete_Click() {
   // Only text other than spaces counts: a blank item put into the field does not arm Delete.
   if (hosts::TrimSpaces(Text(id::Text1)).empty()) return;
   if (!lines_.Remove(SelectedIndex)) return;
-  Window().listRemove(id::List1, SelectedIndex);
-  --LineCount;
+  ListChanged(SelectedIndex, ListChange::Removed);
   SetText(id::Text1, "");
   shownInField_.reset();
 }
@@ -150,6 +157,82 @@ void DirectEdit::ShowLine(std::uint64_t index) {
   List1_Click();
 }
 
+void DirectEdit::ListChanged(std::size_t index, ListChange change) {
+  switch (change) {
+    case ListChange::Text: Window().listInvalidate(id::List1, index); break;
+    case ListChange::Removed:
+      Window().listRemove(id::List1, index);
+      --LineCount;
+      break;
+    case ListChange::Inserted:
+      ++LineCount;
+      // A list short of room for one more row takes them all anew, or says the file is too large.
+      if (!Window().listInsert(id::List1, index)) ShowAllLines();
+      break;
+  }
+}
+
+std::optional<std::size_t> DirectEdit::MenuLine() {
+  const auto selected = Window().listSelection(id::List1);
+  if (!selected || *selected >= lines_.Size()) return std::nullopt;
+  return selected;
+}
+
+void DirectEdit::List1_ContextMenu() {
+  const auto line = MenuLine();
+  const auto text = line ? lines_.Line(*line) : std::string_view();
+  std::vector<platform::PopupItem> items(DirectEditListMenu().begin(), DirectEditListMenu().end());
+  for (auto& item : items) {
+    switch (item.id) {
+      case id::mnuDisable: item.enabled = line && hosts::DisabledLine(text); break;
+      case id::mnuEnable: item.enabled = line && hosts::EnabledLine(text); break;
+      case id::mnuUndo: item.enabled = lines_.CanUndo(); break;
+      case id::mnuCopy: item.enabled = line.has_value(); break;
+      default: break;
+    }
+  }
+  if (const auto chosen = Window().popupMenu(items)) {
+    // Only an entry that could act; the menu does not offer the others.
+    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == *chosen; });
+    if (it != items.end() && it->id != 0 && it->enabled) OnCommand(*chosen);
+  }
+}
+
+void DirectEdit::SetLine(std::size_t index, std::string text) {
+  if (!lines_.Replace(index, std::move(text))) return;
+  ListChanged(index, ListChange::Text);
+  SelectedIndex = index;
+  SetText(id::Text1, lines_.Line(index));
+  shownInField_ = Text(id::Text1);
+}
+
+void DirectEdit::mnuDisable_Click() {
+  const auto line = MenuLine();
+  if (!line) return;
+  if (auto disabled = hosts::DisabledLine(lines_.Line(*line))) SetLine(*line, std::move(*disabled));
+}
+
+void DirectEdit::mnuEnable_Click() {
+  const auto line = MenuLine();
+  if (!line) return;
+  if (const auto enabled = hosts::EnabledLine(lines_.Line(*line))) SetLine(*line, std::string(*enabled));
+}
+
+void DirectEdit::mnuUndo_Click() {
+  const auto undone = lines_.Undo();
+  if (!undone) return;
+  ListChanged(undone->index, undone->inserted ? ListChange::Inserted : ListChange::Text);
+  ShowLine(undone->index);
+}
+
+void DirectEdit::mnuCopy_Click() {
+  if (const auto line = MenuLine()) services_.clipboard.setText(Window().handle(), lines_.Line(*line));
+}
+
+void DirectEdit::OnContextMenu(int control) {
+  if (control == id::List1) List1_ContextMenu();
+}
+
 void DirectEdit::OnCommand(int command) {
   switch (command) {
     case id::Exit: exit_Click(); break;
@@ -160,6 +243,10 @@ void DirectEdit::OnCommand(int command) {
     case id::Command1: Command1_Click(); break;
     case id::Find: Find_Click(); break;
     case id::FindNext: FindNext_Click(); break;
+    case id::mnuDisable: mnuDisable_Click(); break;
+    case id::mnuEnable: mnuEnable_Click(); break;
+    case id::mnuUndo: mnuUndo_Click(); break;
+    case id::mnuCopy: mnuCopy_Click(); break;
     default: break;
   }
 }

@@ -1,6 +1,7 @@
 // Every port the program's logic uses, handed to it once at start.
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Net.h"
@@ -20,6 +21,7 @@ struct Services {
   Shell& shell;
   Winsock& winsock;
   Icmp& icmp;
+  Clipboard& clipboard;
 };
 
 }  // namespace rs::platform

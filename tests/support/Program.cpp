@@ -4,7 +4,7 @@ namespace rs::test {
 
 Program::Program(platform::FileSystem* files)
     : windowsDir(dir.file("WINDOWS")),
-      services{windows, messageBox, dialogs, registry, files ? *files : realFiles, system, shell, winsock, icmp},
+      services{windows, messageBox, dialogs, registry, files ? *files : realFiles, system, shell, winsock, icmp, clipboard},
       application(windows, messageBox),
       settings(registry),
       main(application, services, settings),

@@ -12,6 +12,7 @@
 #include "app/RavelstoneLayout.h"
 #include "platform/Services.h"
 #include "settings/Registry.h"
+#include "support/FakeClipboard.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeNet.h"
 #include "support/FakeRegistry.h"
@@ -50,6 +51,7 @@ struct Program {
   FakeShell shell;
   FakeWinsock winsock;
   FakeIcmp icmp;
+  FakeClipboard clipboard;
   platform::Services services;
   app::Application application;
   settings::Registry settings;
