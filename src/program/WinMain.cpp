@@ -3,6 +3,7 @@
 #include "app/Form.h"
 #include "app/Ravelstone.h"
 #include "platform/Services.h"
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Net.h"
@@ -26,7 +27,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32Shell shell;
   platform::win32::Win32Winsock winsock;
   platform::win32::Win32Icmp icmp;
-  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp};
+  platform::win32::Win32Clipboard clipboard;
+  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp, clipboard};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

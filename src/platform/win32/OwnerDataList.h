@@ -32,6 +32,7 @@ class OwnerDataList {
   void clear();
   void invalidate(std::size_t index);
   void remove(std::size_t index);
+  bool insert(std::size_t index);
   void select(std::size_t index);
   std::size_t count() const;
   bool isSelected(std::size_t index) const;
