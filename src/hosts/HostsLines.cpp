@@ -294,9 +294,11 @@ void HostsLines::TakeSavedAsRead() {
   }
 }
 
-// Puts what the save wrote into `out`, the buffer itself or a new one. Within the buffer, the runs
-// moving toward its start move in order, then those moving toward its end from the last one back,
-// so none lands on bytes still to be moved; the replaced lines' texts go in last.
+// Puts what the save wrote into `out`, the buffer itself or a new one, with the bytes of the
+// `removed` lines (in the buffer's order) kept between the lines they lay between, so Undo can put
+// them back. Within the buffer, the runs moving toward its start move in order, then those moving
+// toward its end from the last one back, so none lands on bytes still to be moved; the replaced
+// lines' texts go in last.
 void HostsLines::Rebuild(char* out, std::size_t runs, const std::vector<Span*>& removed) {
   struct Move {
     std::size_t from, to, length;

@@ -112,7 +112,8 @@ class HostsLines {
   LineEnd EndOf(const Span& span) const;
   std::string_view EndText(LineEnd end) const;
   bool WriteTo(platform::File& file) const;
-  // Makes the buffer hold what the last save wrote, so later checks compare against it.
+  // Makes the buffer hold what the last save wrote, so later checks compare against it, and the
+  // removed lines Undo may bring back, which the checks skip.
   void TakeSavedAsRead();
   void Rebuild(char* out, std::size_t runs, const std::vector<Span*>& removed);
   void RoomForChange();
