@@ -4,6 +4,7 @@
 // - load of 5M lines against reading them whole and counting their line ends;
 // - Find of a text on the last of 5M lines against memmem and std::search over the same buffer;
 // - Delete and Enter on 5M lines, against the 50 ms a person would notice;
+// - Delete then Undo on 5M lines, against a plain vector's erase and insert, and the same 50 ms;
 // - the model's peak heap for 5M lines against the file's size.
 // Rounds of a figure and its baseline alternate, so a busy spell on the machine hits both alike.
 #include <fcntl.h>
@@ -255,6 +256,32 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  Enter                        %8.3f ms (%.3f)\n", replace.Median(),
               *std::max_element(replace.ms.begin(), replace.ms.end()));
   std::printf("  goal: each under 50 ms: %s\n", Goal(slowest < 50));
+
+  // Delete then Undo of the first line: the index moves whole both ways, against the same two moves
+  // of a plain vector of as many 8-byte entries.
+  Times undo, plainMoves;
+  std::vector<std::uint64_t> entries(lines.Size());
+  for (int round = 0; round < 3 * kRounds; ++round) {
+    plainMoves.ms.push_back(Milliseconds([&] {
+      const std::uint64_t first = entries.front();
+      entries.erase(entries.begin());
+      entries.insert(entries.begin(), first);
+    }));
+    const std::string first(lines.Line(0));
+    undo.ms.push_back(Milliseconds([&] {
+      Expect(lines.Remove(0), "Delete");
+      const auto undone = lines.Undo();
+      Expect(undone && undone->index == 0 && undone->inserted, "Undo");
+    }));
+    Expect(lines.Line(0) == first, "the line is back");
+  }
+  const double undoSlowest = *std::max_element(undo.ms.begin(), undo.ms.end());
+  std::printf("\nDelete then Undo of the first of %zu lines, median (slowest) of %d:\n", lines.Size(), 3 * kRounds);
+  std::printf("  vector erase + insert        %8.3f ms (%.3f)\n", plainMoves.Median(),
+              *std::max_element(plainMoves.ms.begin(), plainMoves.ms.end()));
+  std::printf("  Delete + Undo                %8.3f ms (%.3f)  %.2fx\n", undo.Median(), undoSlowest,
+              undo.Median() / plainMoves.Median());
+  std::printf("  goal: under 50 ms: %s\n", Goal(undoSlowest < 50));
 
   // The save after those edits rebuilds the buffer from what it wrote, in place when it has room.
   const std::string copy = dir.file("hosts-5m-saved");

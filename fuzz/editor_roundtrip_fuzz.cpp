@@ -1,7 +1,8 @@
 // The editor's load then save gives back the file's bytes (a last line without its end gets the
 // file's line end), keeps its hidden and system marks and leaves no temporary file. Then the same
 // with one change and one failing file step: the file holds either its old bytes or exactly the
-// new ones, the result says which, and still no temporary file stays.
+// new ones, the result says which, and still no temporary file stays. And Disable, Enable and
+// Undo among the edits and saves, against the model of the list.
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "MemoryFiles.h"
 #include "hosts/FindLine.h"
 #include "hosts/HostsLines.h"
+#include "hosts/SwitchLine.h"
 #include "support/Files.h"
 #include "support/Lines.h"
 
@@ -152,6 +154,70 @@ void CheckEditsThenSave(std::string_view data, std::vector<ModelLine> model, Cho
   }
 }
 
+// Enter, Delete, Disable, Enable and Undo in any order against the model of the list, with saves
+// between them: each save writes exactly the model, and Undo names the line the model's does.
+void CheckSwitchAndUndo(std::string_view data, const std::vector<ModelLine>& original, Choices& choices) {
+  MemoryFiles files;
+  files.put(kHosts, std::string(data));
+  hosts::HostsLines lines;
+  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  test::ModelList model{original, {}};
+  const std::string fileEnd(ModelEntryLineEnd(original));
+  for (std::size_t steps = choices.between(1, 24); steps > 0; --steps) {
+    const std::size_t at = model.lines.empty() ? 0 : choices.between(0, model.lines.size() - 1);
+    switch (choices.between(0, 5)) {
+      case 0:
+        if (model.lines.empty()) break;
+        lines.Remove(at);
+        model.Remove(at);
+        break;
+      case 1: {
+        if (model.lines.empty()) break;
+        std::string typed(choices.between(0, 12), 'e');
+        lines.Replace(at, typed);
+        model.Replace(at, typed);
+        break;
+      }
+      case 2:
+        // Disable, and Enable of what it gave, are each other's way back for an entry.
+        if (model.lines.empty()) break;
+        if (const auto disabled = hosts::DisabledLine(model.lines[at].text)) {
+          RS_FUZZ_CHECK(!hosts::DisabledLine(*disabled));
+          lines.Replace(at, *disabled);
+          model.Replace(at, *disabled);
+        }
+        break;
+      case 3:
+        if (model.lines.empty()) break;
+        if (const auto enabled = hosts::EnabledLine(model.lines[at].text)) {
+          const std::string text(*enabled);
+          RS_FUZZ_CHECK(hosts::EnabledLine(*hosts::DisabledLine(text)) == text);
+          lines.Replace(at, text);
+          model.Replace(at, text);
+        }
+        break;
+      case 4: {
+        RS_FUZZ_CHECK(lines.CanUndo() == !model.before.empty());
+        const auto undone = lines.Undo();
+        const auto expected = model.Undo();
+        RS_FUZZ_CHECK(undone.has_value() == expected.has_value());
+        if (undone) RS_FUZZ_CHECK(undone->index == expected->index && undone->inserted == expected->removed);
+        break;
+      }
+      default:
+        RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+        RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model.lines, fileEnd));
+        RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+        break;
+    }
+    RS_FUZZ_CHECK(lines.Size() == model.lines.size());
+    for (std::size_t i = 0; i < model.lines.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model.lines[i].text);
+  }
+  RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+  RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model.lines, fileEnd));
+  RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+}
+
 void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original, Choices& choices) {
   const std::string fileEnd(ModelEntryLineEnd(original));
   const bool duringLoad = choices.next() % 4 == 0;
@@ -212,6 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   rs::fuzz::CheckRoundTrip(data, model, choices);
   rs::fuzz::CheckFind(data, model, choices);
   rs::fuzz::CheckEditsThenSave(data, model, choices);
+  rs::fuzz::CheckSwitchAndUndo(data, model, choices);
   rs::fuzz::CheckOneFault(data, model, choices);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/DirectEdit.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/FindLine.h"
+#include "hosts/SwitchLine.h"
 #include "hosts/Text.h"
 
 namespace rs::app {
@@ -68,9 +70,15 @@ void DirectEdit::LoadList() {
     case hosts::LoadResult::InUse: inUse(); return;
     default: break;
   }
+  ShowAllLines();
+}
+
+void DirectEdit::ShowAllLines() {
   if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
     // The list could not take that many rows.
-    tooLarge();
+    lines_.Clear();
+    LineCount = 0;
+    services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
     return;
   }
   LineCount = lines_.Size();
@@ -78,12 +86,6 @@ void DirectEdit::LoadList() {
   std::vector<std::string_view> longest;
   for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
   Window().listWiden(id::List1, longest);
-}
-
-void DirectEdit::LineChanged(std::size_t index) {
-  Window().listInvalidate(id::List1, index);
-  const std::string_view line = lines_.Line(index);
-  Window().listWiden(id::List1, std::span(&line, 1));
 }
 
 void DirectEdit::List1_Click() {
@@ -103,7 +105,7 @@ void DirectEdit::Enter_Click() {
     return;
   }
   if (lines_.Replace(SelectedIndex, text)) {
-    LineChanged(SelectedIndex);
+    ListChanged(SelectedIndex, ListChange::Text);
     shownInField_.reset();
   }
 }
@@ -112,8 +114,7 @@ void DirectEdit::Delete_Click() {
   // Only text other than spaces counts: a blank item put into the field does not arm Delete.
   if (hosts::TrimSpaces(Text(id::Text1)).empty()) return;
   if (!lines_.Remove(SelectedIndex)) return;
-  Window().listRemove(id::List1, SelectedIndex);
-  --LineCount;
+  ListChanged(SelectedIndex, ListChange::Removed);
   SetText(id::Text1, "");
   shownInField_.reset();
 }
@@ -197,6 +198,91 @@ void DirectEdit::ShowLine(std::uint64_t index) {
   List1_Click();
 }
 
+void DirectEdit::ListChanged(std::size_t index, ListChange change) {
+  // Room to scroll sideways to the end of a line that is now wider than any before.
+  const auto widen = [&] {
+    const std::string_view line = lines_.Line(index);
+    Window().listWiden(id::List1, std::span(&line, 1));
+  };
+  switch (change) {
+    case ListChange::Text:
+      Window().listInvalidate(id::List1, index);
+      widen();
+      break;
+    case ListChange::Removed:
+      Window().listRemove(id::List1, index);
+      --LineCount;
+      break;
+    case ListChange::Inserted:
+      ++LineCount;
+      // A list short of room for one more row takes them all anew, or says the file is too large.
+      if (!Window().listInsert(id::List1, index)) ShowAllLines();
+      else widen();
+      break;
+  }
+}
+
+std::optional<std::size_t> DirectEdit::MenuLine() {
+  const auto selected = Window().listSelection(id::List1);
+  if (!selected || *selected >= lines_.Size()) return std::nullopt;
+  return selected;
+}
+
+void DirectEdit::List1_ContextMenu() {
+  const auto line = MenuLine();
+  const auto text = line ? lines_.Line(*line) : std::string_view();
+  std::vector<platform::PopupItem> items(DirectEditListMenu().begin(), DirectEditListMenu().end());
+  for (auto& item : items) {
+    switch (item.id) {
+      case id::mnuDisable: item.enabled = line && hosts::DisabledLine(text); break;
+      case id::mnuEnable: item.enabled = line && hosts::EnabledLine(text); break;
+      case id::mnuUndo: item.enabled = lines_.CanUndo(); break;
+      case id::mnuCopy: item.enabled = line.has_value(); break;
+      default: break;
+    }
+  }
+  if (const auto chosen = Window().popupMenu(items)) {
+    // Only an entry that could act; the menu does not offer the others.
+    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == *chosen; });
+    if (it != items.end() && it->id != 0 && it->enabled) OnCommand(*chosen);
+  }
+}
+
+void DirectEdit::SetLine(std::size_t index, std::string text) {
+  if (!lines_.Replace(index, std::move(text))) return;
+  ListChanged(index, ListChange::Text);
+  SelectedIndex = index;
+  SetText(id::Text1, lines_.Line(index));
+  shownInField_ = Text(id::Text1);
+}
+
+void DirectEdit::mnuDisable_Click() {
+  const auto line = MenuLine();
+  if (!line) return;
+  if (auto disabled = hosts::DisabledLine(lines_.Line(*line))) SetLine(*line, std::move(*disabled));
+}
+
+void DirectEdit::mnuEnable_Click() {
+  const auto line = MenuLine();
+  if (!line) return;
+  if (const auto enabled = hosts::EnabledLine(lines_.Line(*line))) SetLine(*line, std::string(*enabled));
+}
+
+void DirectEdit::mnuUndo_Click() {
+  const auto undone = lines_.Undo();
+  if (!undone) return;
+  ListChanged(undone->index, undone->inserted ? ListChange::Inserted : ListChange::Text);
+  ShowLine(undone->index);
+}
+
+void DirectEdit::mnuCopy_Click() {
+  if (const auto line = MenuLine()) services_.clipboard.setText(Window().handle(), lines_.Line(*line));
+}
+
+void DirectEdit::OnContextMenu(int control) {
+  if (control == id::List1) List1_ContextMenu();
+}
+
 void DirectEdit::OnCommand(int command) {
   switch (command) {
     case id::Exit: exit_Click(); break;
@@ -207,6 +293,10 @@ void DirectEdit::OnCommand(int command) {
     case id::Command1: Command1_Click(); break;
     case id::Find: Find_Click(); break;
     case id::FindNext: FindNext_Click(); break;
+    case id::mnuDisable: mnuDisable_Click(); break;
+    case id::mnuEnable: mnuEnable_Click(); break;
+    case id::mnuUndo: mnuUndo_Click(); break;
+    case id::mnuCopy: mnuCopy_Click(); break;
     default: break;
   }
 }

@@ -32,6 +32,16 @@ class DirectEdit : public Form {
   // Selects the line, scrolled into view and in the edit field, as a click on it would; a line
   // the list does not hold changes nothing.
   void ShowLine(std::uint64_t index);
+  // The list's context menu, and its entries. Each acts on the selected line, as Enter does: the
+  // list and the edit field show the new text, and Save writes it.
+  void List1_ContextMenu();
+  void mnuDisable_Click();
+  void mnuEnable_Click();
+  // Also Ctrl+Z outside the edit field: takes back the last Enter, Delete, Disable or Enable, and
+  // selects the line it put back.
+  void mnuUndo_Click();
+  // Also Ctrl+C on the list: the selected line's text to the clipboard.
+  void mnuCopy_Click();
 
   std::string FilePath;
   // Items in List1; no 16-bit limit, so a block list of millions of lines fits.
@@ -43,13 +53,21 @@ class DirectEdit : public Form {
   void OnCommand(int id) override;
   void OnClose() override { exit_Click(); }
   void OnFind(std::string_view text, bool matchCase, bool down) override;
+  void OnContextMenu(int id) override;
 
  private:
   void LoadList();
   void FindLine();
-  // Every change to a line's text ends here: the list redraws the row and makes room to scroll
-  // sideways to its end, should it now be wider than any before.
-  void LineChanged(std::size_t index);
+  // Shows every line; on a list that cannot hold them, empties the lines and says so.
+  void ShowAllLines();
+  // The selected line, when the list has one.
+  std::optional<std::size_t> MenuLine();
+  // A new text for the line, then shown in the list and the edit field.
+  void SetLine(std::size_t index, std::string text);
+  enum class ListChange { Text, Removed, Inserted };
+  // Every change to the lines passes here once the lines hold it: the list redraws or takes the
+  // row, and makes room to scroll sideways to a line now wider than any before.
+  void ListChanged(std::size_t index, ListChange change);
 
   platform::Services& services_;
   Ravelstone& main_;

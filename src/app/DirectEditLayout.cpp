@@ -22,9 +22,22 @@ constexpr std::array<platform::ControlSpec, 8> kControls{{
     {id::Command1, ControlKind::Button, "&Refresh", 4800, 1080, 1095, 375, 7},
 }};
 
-constexpr std::array<platform::ShortcutSpec, 2> kShortcuts{{
+constexpr std::array<platform::ShortcutSpec, 4> kShortcuts{{
     {platform::Shortcut::CtrlF, id::Find},
     {platform::Shortcut::F3, id::FindNext},
+    // The edit field keeps Ctrl+Z and Ctrl+C for its own text.
+    {platform::Shortcut::CtrlZ, id::mnuUndo, platform::KeyPlace::OutsideTextFields},
+    {platform::Shortcut::CtrlC, id::mnuCopy, platform::KeyPlace::OnControl, id::List1},
+}};
+
+constexpr std::array<platform::PopupItem, 7> kListMenu{{
+    {id::mnuDisable, "&Disable line", "", true},
+    {id::mnuEnable, "&Enable line", "", true},
+    {0, "", "", true},
+    {id::mnuUndo, "&Undo", "Ctrl+Z", true},
+    {id::mnuCopy, "&Copy", "Ctrl+C", true},
+    {0, "", "", true},
+    {id::Find, "&Find...", "Ctrl+F", true},
 }};
 
 const platform::WindowSpec kSpec{
@@ -32,5 +45,7 @@ const platform::WindowSpec kSpec{
 }  // namespace
 
 const platform::WindowSpec& DirectEditLayout() { return kSpec; }
+
+std::span<const platform::PopupItem> DirectEditListMenu() { return kListMenu; }
 
 }  // namespace rs::app

@@ -1,6 +1,8 @@
 // Control ids of the direct edit window; the end-to-end tests drive the window by them.
 #pragma once
 
+#include <span>
+
 #include "platform/Window.h"
 
 namespace rs::app {
@@ -17,8 +19,16 @@ inline constexpr int Command1 = 308;
 // Commands of the window's keys, not controls.
 inline constexpr int Find = 309;      // Ctrl+F: the Find dialog
 inline constexpr int FindNext = 310;  // F3: the next line holding the last text
+// The list's context menu; its Find... is the Find command above.
+inline constexpr int mnuDisable = 311;
+inline constexpr int mnuEnable = 312;
+inline constexpr int mnuUndo = 313;  // also Ctrl+Z outside the edit field
+inline constexpr int mnuCopy = 314;  // also Ctrl+C on the list
 }  // namespace direct_edit_ids
 
 const platform::WindowSpec& DirectEditLayout();
+
+// The list's context menu in its order, every entry enabled; separators have id 0.
+std::span<const platform::PopupItem> DirectEditListMenu();
 
 }  // namespace rs::app

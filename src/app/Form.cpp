@@ -105,4 +105,10 @@ void Form::onFind(std::string_view text, bool matchCase, bool down) {
   });
 }
 
+void Form::onContextMenu(int id) {
+  app_.dispatch([&] {
+    if (window_) OnContextMenu(id);
+  });
+}
+
 }  // namespace rs::app

@@ -74,6 +74,8 @@ class Form : private platform::WindowEvents {
   virtual void OnClose() { Unload(); }
   // Find next in the window's Find dialog.
   virtual void OnFind(std::string_view /*text*/, bool /*matchCase*/, bool /*down*/) {}
+  // A control's context menu was asked for.
+  virtual void OnContextMenu(int /*id*/) {}
 
   Application& app() { return app_; }
 
@@ -81,6 +83,7 @@ class Form : private platform::WindowEvents {
   void onCommand(int id) final;
   void onClose() final;
   void onFind(std::string_view text, bool matchCase, bool down) final;
+  void onContextMenu(int id) final;
 
   Application& app_;
   const platform::WindowSpec& spec_;

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hosts/LineEnds.h"
@@ -51,9 +52,21 @@ class HostsLines {
   std::size_t Size() const { return lines_.size(); }
   // The line's exact text, without its line end; valid until the next change to the lines.
   std::string_view Line(std::size_t index) const;
-  // Both do nothing, and say so, when no line has that index.
+  // Both do nothing, and say so, when no line has that index. Each change is kept for Undo.
   bool Replace(std::size_t index, std::string text);
   bool Remove(std::size_t index);
+
+  // Where Undo put a line back: its index, and whether it came back into the lines (a Remove
+  // taken back) or only got its old text again.
+  struct Undone {
+    std::size_t index;
+    bool inserted;
+  };
+  // Takes back the newest change of Replace or Remove not yet taken back, since the last Load or
+  // Clear: the line has its old text and end at its old place again. A save keeps the changes, so
+  // they can still be taken back after it. None when there is nothing to take back.
+  std::optional<Undone> Undo();
+  bool CanUndo() const { return !history_.empty(); }
   // The lines are the file's, read whole (or written by the last save).
   bool FromFile() const { return holdsFile_; }
 
@@ -86,6 +99,16 @@ class HostsLines {
   };
   class LineSearch;  // FindLine's walk over the lines
 
+  // One change as Undo needs it: for a Replace the line's old text, for a Remove the line's place
+  // in the buffer, where its bytes stay, and its replacement if it had one. Never more than the
+  // old text and a few words.
+  struct Change {
+    std::size_t index;
+    bool removed;
+    Span span;
+    std::optional<Replacement> text;
+  };
+
   // A line as the save writes it: its text and its own end (None for a last line without one,
   // which the save gives the file's line end).
   struct Written {
@@ -100,9 +123,14 @@ class HostsLines {
   LineEnd EndOf(const Span& span) const;
   std::string_view EndText(LineEnd end) const;
   bool WriteTo(platform::File& file) const;
-  // Makes the buffer hold what the last save wrote, so later checks compare against it.
+  // Makes the buffer hold what the last save wrote, so later checks compare against it, and the
+  // removed lines Undo may bring back, which the checks skip.
   void TakeSavedAsRead();
-  void Rebuild(char* out, std::size_t total, std::size_t runs);
+  void Rebuild(char* out, std::size_t runs, const std::vector<Span*>& removed);
+  void RoomForChange();
+  // The removed lines Undo may bring back, in the buffer's order.
+  std::vector<Span*> RemovedSpans();
+  std::size_t Length(const Span& span) const;  // the line's text and its own end, in the buffer
   void Index();
 
   std::unique_ptr<char[]> bytes_;
@@ -111,6 +139,10 @@ class HostsLines {
   std::vector<Span> lines_;
   std::map<std::uint32_t, Replacement> overlays_;  // by the replaced line's start in the buffer
   bool removed_ = false;              // a line left the index since the buffer was read
+  std::vector<Change> history_;       // oldest first
+  // Ranges of the buffer that the last save did not write: removed lines kept for Undo. The file
+  // is the buffer without them.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> unsaved_;
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole
   bool baselineKnown_ = false;        // the buffer holds what the file held when last read or saved

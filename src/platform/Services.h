@@ -1,6 +1,7 @@
 // Every port the program's logic uses, handed to it once at start.
 #pragma once
 
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Elevation.h"
 #include "platform/Files.h"
@@ -26,6 +27,7 @@ struct Services {
   ProgramHelp& help;
   Elevation& elevation;
   HostsLock& hostsLock;
+  Clipboard& clipboard;
 };
 
 }  // namespace rs::platform

@@ -46,11 +46,25 @@ struct MenuSpec {
 enum class Placement { CentreScreen, CentreOwner };
 
 // Keys that run a command while their window is the active one, as a menu entry's would.
-enum class Shortcut { CtrlF, F3 };
+enum class Shortcut { CtrlF, F3, CtrlZ, CtrlC };
+
+// Where the focus must be for a key to run its command. Elsewhere the key goes on to the focused
+// control as any other key does: a text field keeps Ctrl+Z for its own undo.
+enum class KeyPlace { Anywhere, OutsideTextFields, OnControl };
 
 struct ShortcutSpec {
   Shortcut key;
   int id;  // the command it runs
+  KeyPlace place = KeyPlace::Anywhere;
+  int control = 0;  // for KeyPlace::OnControl
+};
+
+// One entry of a context menu: id 0 is a separator. `keys` names the shortcut shown beside it.
+struct PopupItem {
+  int id;
+  std::string_view caption;
+  std::string_view keys;
+  bool enabled;
 };
 
 struct WindowSpec {
@@ -75,6 +89,9 @@ class WindowEvents {
   virtual void onClose() = 0;  // the title bar's close box or Alt+F4
   // Find next pressed in the window's Find dialog.
   virtual void onFind(std::string_view /*text*/, bool /*matchCase*/, bool /*down*/) {}
+  // The control's context menu was asked for: a right-click on it (on a list, after the click
+  // has selected the row under the pointer and reported it), Shift+F10 or the menu key.
+  virtual void onContextMenu(int /*id*/) {}
 
  protected:
   ~WindowEvents() = default;
@@ -110,6 +127,9 @@ class NativeWindow {
   virtual void listInvalidate(int id, std::size_t index) = 0;
   // Later rows move up by one; for a row the list does not have, nothing happens.
   virtual void listRemove(int id, std::size_t index) = 0;
+  // A row comes in at `index` (at most the count), later rows move down by one. False when the
+  // list cannot hold another row; it is left as it was.
+  virtual bool listInsert(int id, std::size_t index) = 0;
   // Selects the row and scrolls it into view; reports no event, as a program's own change.
   virtual void listSelect(int id, std::size_t index) = 0;
   virtual std::size_t listCount(int id) const = 0;
@@ -121,6 +141,11 @@ class NativeWindow {
   // to the front when it is already open. Its Find next arrives as WindowEvents::onFind. Throws
   // std::runtime_error when the system cannot open it.
   virtual void openFind(std::string_view text, bool matchCase, bool down) = 0;
+
+  // Shows a context menu where the last one was asked for (at the pointer, or by the selected row
+  // for the keyboard) and waits until it closes. The chosen entry's id, or none when the menu was
+  // closed without a choice or could not be shown.
+  virtual std::optional<int> popupMenu(std::span<const PopupItem> items) = 0;
 
   // Opaque handle that the shell and help ports accept as owner.
   virtual std::uintptr_t handle() const = 0;

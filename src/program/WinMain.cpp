@@ -4,6 +4,7 @@
 #include "app/Ravelstone.h"
 #include "platform/Retry.h"
 #include "platform/Services.h"
+#include "platform/win32/Clipboard.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Elevation.h"
 #include "platform/win32/Files.h"
@@ -35,7 +36,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32Icmp icmp;
   platform::win32::Win32ProgramHelp help;
   platform::win32::Win32Elevation elevation;
-  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp, help, elevation, hostsLock};
+  platform::win32::Win32Clipboard clipboard;
+  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell, winsock, icmp, help, elevation, hostsLock,
+                              clipboard};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

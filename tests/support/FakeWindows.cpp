@@ -99,6 +99,15 @@ void FakeWindow::listRemove(int id, std::size_t index) {
   else if (sel && *sel > index) --*sel;
 }
 
+bool FakeWindow::listInsert(int id, std::size_t index) {
+  auto& l = lists_[id];
+  EXPECT_LE(index, l.count) << "inserting a row past the end of the list";
+  if (l.count + 1 > system_.listCapacity) return false;
+  ++l.count;
+  if (l.selection && *l.selection >= index) ++*l.selection;
+  return true;
+}
+
 void FakeWindow::listSelect(int id, std::size_t index) {
   auto& l = lists_[id];
   ASSERT_LT(index, l.count) << "selecting a row that is not in the list";
@@ -129,10 +138,46 @@ void FakeWindow::openFind(std::string_view text, bool matchCase, bool down) {
 void FakeWindow::press(platform::Shortcut key) {
   for (const auto& s : spec_.shortcuts)
     if (s.key == key) {
-      events_.onCommand(s.id);
+      const bool inTextField = focus_ != 0 && control(focus_).kind == platform::ControlKind::TextField;
+      const bool applies = s.place == platform::KeyPlace::Anywhere ||
+                           (s.place == platform::KeyPlace::OutsideTextFields && !inTextField) ||
+                           (s.place == platform::KeyPlace::OnControl && focus_ == s.control);
+      // Elsewhere the key is the focused control's own.
+      if (applies) events_.onCommand(s.id);
       return;
     }
   ADD_FAILURE() << "the window " << spec_.caption << " has no such key";
+}
+
+void FakeWindow::rightClick(int listId, std::size_t index, std::optional<int> choose) {
+  ASSERT_LT(index, listCount(listId)) << "right-clicking a row that is not in the list";
+  focus_ = listId;
+  // As a click: a row that was not selected yet reports the change.
+  if (lists_[listId].selection != index) select(listId, index);
+  menuKey(listId, choose);
+}
+
+void FakeWindow::menuKey(int id, std::optional<int> choose) {
+  menuChoice_ = choose;
+  events_.onContextMenu(id);
+}
+
+std::optional<int> FakeWindow::popupMenu(std::span<const platform::PopupItem> items) {
+  Menu menu;
+  for (const auto& item : items) {
+    menu.ids.push_back(item.id);
+    menu.captions.push_back(item.keys.empty() ? std::string(item.caption)
+                                              : std::string(item.caption) + "\t" + std::string(item.keys));
+    if (item.id != 0 && item.enabled) menu.enabled.push_back(item.id);
+  }
+  menus.push_back(std::move(menu));
+  const auto chosen = menuChoice_;
+  menuChoice_.reset();
+  // A greyed entry cannot be chosen: the menu stays open and then closes without a choice.
+  if (chosen && std::find(menus.back().enabled.begin(), menus.back().enabled.end(), *chosen) ==
+                    menus.back().enabled.end())
+    return std::nullopt;
+  return chosen;
 }
 
 void FakeWindow::findNext(std::string_view text, bool matchCase, bool down) {

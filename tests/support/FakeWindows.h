@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <string>
@@ -34,11 +35,13 @@ class FakeWindow final : public platform::NativeWindow {
   void listInvalidate(int id, std::size_t index) override;
   void listWiden(int id, std::span<const std::string_view> rows) override;
   void listRemove(int id, std::size_t index) override;
+  bool listInsert(int id, std::size_t index) override;
   void listSelect(int id, std::size_t index) override;
   std::size_t listCount(int id) const override;
   bool listIsSelected(int id, std::size_t index) const override;
   std::optional<std::size_t> listSelection(int id) const override;
   void openFind(std::string_view text, bool matchCase, bool down) override;
+  std::optional<int> popupMenu(std::span<const platform::PopupItem> items) override;
   std::uintptr_t handle() const override { return handle_; }
 
   // What a person does.
@@ -46,7 +49,14 @@ class FakeWindow final : public platform::NativeWindow {
   void type(int id, std::string_view text) { setText(id, text); }
   void select(int listId, std::size_t index);  // selects, then reports the click
   void close() { events_.onClose(); }
-  void press(platform::Shortcut key);  // runs the key's command; fails the test when it has none
+  // Runs the key's command where the focus lets it; fails the test when the window has no such key.
+  void press(platform::Shortcut key);
+  void focus(int id) { focus_ = id; }  // the control keys go to; 0, the window itself
+  // A right-click on a list's row: selects it as a click does, then asks for the context menu,
+  // which answers with `choose` (none: closed without a choice).
+  void rightClick(int listId, std::size_t index, std::optional<int> choose);
+  // Shift+F10 or the menu key on the control.
+  void menuKey(int id, std::optional<int> choose);
   // Find next in the Find dialog; fails the test when the dialog is not open.
   void findNext(std::string_view text, bool matchCase = false, bool down = true);
   void closeFind() { findOpen_ = false; }
@@ -65,6 +75,13 @@ class FakeWindow final : public platform::NativeWindow {
     bool matchCase, down;
   };
   std::vector<FindDialog> findOpened;
+  // Each context menu shown, as it was offered.
+  struct Menu {
+    std::vector<int> ids;      // separators as 0
+    std::vector<int> enabled;  // the ids that could be chosen
+    std::vector<std::string> captions;
+  };
+  std::vector<Menu> menus;
   bool findOpen() const { return findOpen_; }
   const platform::WindowSpec& spec() const { return spec_; }
 
@@ -87,6 +104,8 @@ class FakeWindow final : public platform::NativeWindow {
   const List* list(int id) const;
   std::map<int, List> lists_;
   bool findOpen_ = false;
+  int focus_ = 0;
+  std::optional<int> menuChoice_;
 };
 
 class FakeWindowSystem final : public platform::WindowSystem {

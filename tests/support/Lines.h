@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rs::test {
@@ -84,6 +86,35 @@ inline std::string ModelJoin(const std::vector<ModelLine>& lines, std::string_vi
   }
   return out;
 }
+
+// The editor's list as the tests picture it: its lines, and the list as it stood before each
+// change, so that Undo simply puts the last of those back. The real list keeps far less. Saving
+// it is ModelJoin with the file's line end, before or after any Undo.
+struct ModelList {
+  struct Step {
+    std::size_t index;
+    bool removed;
+  };
+  std::vector<ModelLine> lines;
+  std::vector<std::pair<std::vector<ModelLine>, Step>> before;  // oldest first
+
+  void Replace(std::size_t index, std::string text) {
+    before.push_back({lines, {index, false}});
+    lines[index].text = std::move(text);
+  }
+  void Remove(std::size_t index) {
+    before.push_back({lines, {index, true}});
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  // The changed line's index and whether it came back into the list; none with nothing to undo.
+  std::optional<Step> Undo() {
+    if (before.empty()) return std::nullopt;
+    const Step step = before.back().second;
+    lines = std::move(before.back().first);
+    before.pop_back();
+    return step;
+  }
+};
 
 // The first field Add compares, as the rule says it: trim the spaces, take the text up to and with
 // its first space (nothing when there is none), fit that to a 25-character buffer, padded or cut,

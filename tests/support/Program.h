@@ -12,6 +12,7 @@
 #include "app/RavelstoneLayout.h"
 #include "platform/Services.h"
 #include "settings/Registry.h"
+#include "support/FakeClipboard.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeElevation.h"
 #include "support/FakeNet.h"
@@ -59,6 +60,7 @@ struct Program {
   FakeSleeper sleeper;
   platform::RetryingFileSystem retryingFiles;
   FakeHostsLock hostsLock;
+  FakeClipboard clipboard;
   platform::Services services;
   app::Application application;
   settings::Registry settings;

@@ -59,6 +59,9 @@ inline constexpr const char* kRestartAsAdministrator =
 inline constexpr const char* kHostsInUse = "The hosts file is in use by another program, so nothing was changed.";
 
 // The editor's Enter.
+// The editor list's context menu, each entry with the keys shown beside it; "" a separator.
+inline constexpr const char* kListMenu[] = {"&Disable line", "&Enable line", "", "&Undo\tCtrl+Z", "&Copy\tCtrl+C",
+                                            "", "&Find...\tCtrl+F"};
 inline constexpr const char* kEditNotOneLine =
     "The edit field must hold a single line of text, without line breaks. The line was not changed.";
 

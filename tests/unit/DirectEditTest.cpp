@@ -342,6 +342,11 @@ TEST_F(DirectEditWindow, TheListScrollsSidewaysToItsLongestLineMeasuringOnlyAFew
   // Refresh and a new load set it afresh from the file as it is.
   w.click(id::Command1);
   EXPECT_EQ(w.listWidth(id::List1), 300u);
+  // The list's menu changes a line as Enter does: the "# " of Disable widens it too.
+  w.rightClick(id::List1, 1500, id::mnuDisable);
+  EXPECT_EQ(w.listWidth(id::List1), 302u);
+  w.click(id::Command1);
+  EXPECT_EQ(w.listWidth(id::List1), 300u);
   test::WriteBytes(hosts, "127.0.0.1 localhost\r\n");
   w.click(id::Command1);
   EXPECT_EQ(w.listWidth(id::List1), 19u);

@@ -143,6 +143,140 @@ TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
   }
 }
 
+// Steps of an undo sequence: Replace, Remove, Undo, Save.
+struct Step {
+  char op;  // 'R', 'D', 'U', 'S'
+  std::size_t index = 0;
+  std::string text = {};
+};
+
+// Runs the steps on the real lines and on the model side by side: after each the lines are the
+// model's, Undo names the line the model's does, and each save writes exactly the model.
+void ExpectUndoAsTheModel(const std::string& file, const std::vector<Step>& steps) {
+  Folder f;
+  test::WriteBytes(f.hosts, file);
+  hosts::HostsLines lines;
+  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  test::ModelList model{test::ModelLines(file), {}};
+  const std::string fileEnd(test::ModelEntryLineEnd(model.lines));
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const Step& step = steps[k];
+    SCOPED_TRACE(testing::Message() << "step " << k << " " << step.op << step.index);
+    switch (step.op) {
+      case 'R':
+        ASSERT_TRUE(lines.Replace(step.index, step.text));
+        model.Replace(step.index, step.text);
+        break;
+      case 'D':
+        ASSERT_TRUE(lines.Remove(step.index));
+        model.Remove(step.index);
+        break;
+      case 'U': {
+        EXPECT_EQ(lines.CanUndo(), !model.before.empty());
+        const auto undone = lines.Undo();
+        const auto expected = model.Undo();
+        ASSERT_EQ(undone.has_value(), expected.has_value());
+        if (undone) {
+          EXPECT_EQ(undone->index, expected->index);
+          EXPECT_EQ(undone->inserted, expected->removed);
+        }
+        break;
+      }
+      case 'S':
+        ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+        EXPECT_EQ(test::ReadBytes(f.hosts), test::ModelJoin(model.lines, fileEnd));
+        EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+        break;
+    }
+    Texts expected;
+    for (const auto& line : model.lines) expected.push_back(line.text);
+    ASSERT_EQ(LinesOf(lines), expected);
+  }
+  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+  EXPECT_EQ(test::ReadBytes(f.hosts), test::ModelJoin(model.lines, fileEnd));
+  EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+}
+
+TEST(HostsLines, UndoTakesBackEachChangeNewestFirstWithTheLinesOwnEnd) {
+  const std::string ends = "a\r\nb\nc\rd";  // CR LF, LF, CR, and none
+  const std::string big(100'000, 'x');
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a deleted line comes back at its place", ends, {{'D', 1}, {'U'}}},
+      {"each line end, deleted and back", ends, {{'D', 3}, {'D', 2}, {'D', 0}, {'D', 0}, {'U'}, {'U'}, {'U'}, {'U'}}},
+      {"a replaced line gets its old text", ends, {{'R', 2, "C"}, {'U'}}},
+      {"newest first", ends, {{'R', 0, "x"}, {'D', 1}, {'R', 1, "y"}, {'U'}, {'U'}, {'U'}}},
+      {"nothing more to undo", ends, {{'R', 0, "x"}, {'U'}, {'U'}, {'U'}}},
+      {"replaced, then deleted, both undone", ends, {{'R', 1, "B"}, {'D', 1}, {'U'}, {'U'}}},
+      {"replaced twice", ends, {{'R', 1, "B"}, {'R', 1, "BB"}, {'U'}, {'U'}}},
+      {"a save keeps the changes to take back", ends,
+       {{'D', 0}, {'R', 0, "Q"}, {'S'}, {'U'}, {'S'}, {'U'}, {'S'}}},
+      {"the last line, without an end, back after a save", ends, {{'D', 3}, {'S'}, {'U'}, {'S'}}},
+      {"every line deleted, saved, and all back", ends,
+       {{'D', 0}, {'D', 0}, {'D', 0}, {'D', 0}, {'S'}, {'U'}, {'U'}, {'S'}, {'U'}, {'U'}, {'S'}}},
+      {"neighbours deleted between saves", "1\n2\n3\n4\n5\n",
+       {{'D', 1}, {'D', 1}, {'S'}, {'D', 0}, {'R', 1, "four"}, {'S'}, {'U'}, {'S'}, {'U'}, {'U'}, {'S'}, {'U'}}},
+      {"grown past the buffer's room, saved, undone", ends, {{'R', 0, big}, {'D', 1}, {'S'}, {'U'}, {'U'}, {'S'}}},
+      {"a CR line before an empty LF line", "a\rb\nc\n", {{'R', 1, ""}, {'S'}, {'U'}, {'S'}}},
+      {"blank lines", "\r\n\r\n\r\n", {{'D', 1}, {'R', 1, "x"}, {'S'}, {'U'}, {'U'}, {'S'}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectUndoAsTheModel(c.file, c.steps);
+  }
+}
+
+TEST(HostsLines, UndoAsTheModelOnRandomSteps) {
+  std::mt19937 rng(17);
+  const char alphabet[] = {'a', ' ', '\r', '\n', '\n'};
+  for (int round = 0; round < 300; ++round) {
+    std::string file(rng() % 60, ' ');
+    for (auto& c : file) c = alphabet[rng() % sizeof alphabet];
+    std::vector<Step> steps;
+    // The list's size as the steps so far leave it, for the indexes of the next.
+    test::ModelList sizes{test::ModelLines(file), {}};
+    for (int k = 0; k < 20; ++k) {
+      const unsigned pick = rng() % 8;
+      const std::size_t size = sizes.lines.size();
+      if (pick < 3 && size > 0) {
+        steps.push_back({'R', rng() % size, std::string(rng() % 12, 'y')});
+        sizes.Replace(steps.back().index, steps.back().text);
+      } else if (pick < 5 && size > 0) {
+        steps.push_back({'D', rng() % size});
+        sizes.Remove(steps.back().index);
+      } else if (pick < 7) {
+        steps.push_back({'U'});
+        sizes.Undo();
+      } else {
+        steps.push_back({'S'});
+      }
+    }
+    SCOPED_TRACE(testing::PrintToString(file));
+    ExpectUndoAsTheModel(file, steps);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(HostsLines, ALoadOrClearLeavesNothingToUndo) {
+  Folder f;
+  test::WriteBytes(f.hosts, "a\nb\n");
+  hosts::HostsLines lines;
+  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  EXPECT_FALSE(lines.CanUndo());
+  lines.Remove(0);
+  lines.Replace(0, "x");
+  EXPECT_TRUE(lines.CanUndo());
+  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  EXPECT_FALSE(lines.Undo());
+  EXPECT_EQ(LinesOf(lines), (Texts{"a", "b"}));
+  lines.Remove(0);
+  lines.Clear();
+  EXPECT_FALSE(lines.CanUndo());
+}
+
 TEST(HostsLines, ALineEndingInCrBeforeAnEmptyLfLineKeepsItsOwnEndAfterASave) {
   // Written out, the CR and the LF that follow each other read as one CR LF; the lines still hold
   // two lines, and a later save must write each with its own end.

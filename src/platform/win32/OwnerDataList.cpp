@@ -86,6 +86,11 @@ void OwnerDataList::widen(std::span<const std::string_view> rows) {
 
 void OwnerDataList::remove(std::size_t index) { ::SendMessageA(hwnd_, LB_DELETESTRING, index, 0); }
 
+// A list without data stores nothing for the row: it only counts one more.
+bool OwnerDataList::insert(std::size_t index) {
+  return ::SendMessageA(hwnd_, LB_INSERTSTRING, index, 0) >= 0;
+}
+
 // Scrolls the row into view as well.
 void OwnerDataList::select(std::size_t index) { ::SendMessageA(hwnd_, LB_SETCURSEL, index, 0); }
 

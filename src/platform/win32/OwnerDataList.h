@@ -35,6 +35,7 @@ class OwnerDataList {
   void invalidate(std::size_t index);
   void widen(std::span<const std::string_view> rows);
   void remove(std::size_t index);
+  bool insert(std::size_t index);
   void select(std::size_t index);
   std::size_t count() const;
   bool isSelected(std::size_t index) const;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/ContextMenu.h"
 #include "platform/win32/FindDialog.h"
 #include "platform/win32/FormControl.h"
 #include "platform/win32/FormKeys.h"
@@ -119,6 +120,7 @@ class Win32Window final : public NativeWindow {
   void listInvalidate(int id, std::size_t index) override { listOf(id).invalidate(index); }
   void listWiden(int id, std::span<const std::string_view> rows) override { listOf(id).widen(rows); }
   void listRemove(int id, std::size_t index) override { listOf(id).remove(index); }
+  bool listInsert(int id, std::size_t index) override { return listOf(id).insert(index); }
   void listSelect(int id, std::size_t index) override { listOf(id).select(index); }
   std::size_t listCount(int id) const override { return listOf(id).count(); }
   bool listIsSelected(int id, std::size_t index) const override { return listOf(id).isSelected(index); }
@@ -128,13 +130,26 @@ class Win32Window final : public NativeWindow {
     find_.open(hwnd_, text, matchCase, down);
   }
 
+  std::optional<int> popupMenu(std::span<const PopupItem> items) override {
+    POINT at = menuAt_;
+    if (!menuAsked_) {
+      // Asked for by the program itself: the window's middle.
+      RECT client{};
+      ::GetClientRect(hwnd_, &client);
+      at = {client.right / 2, client.bottom / 2};
+      ::ClientToScreen(hwnd_, &at);
+    }
+    menuAsked_ = false;
+    return ShowPopupMenu(hwnd_, at, items);
+  }
+
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(hwnd_); }
 
   // Only ever called by FormProc, which catches whatever this throws.
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // The message loop offers each key message here before the dialog manager sees it; true when
   // it was handled (and this window may be gone by then).
-  bool handleKey(MSG& msg) { return keys_.handleKey(msg); }
+  bool handleKey(MSG& msg) { return placedKey(msg) || keys_.handleKey(msg); }
   void detach() { hwnd_ = nullptr; }
   void attach(HWND hwnd) { hwnd_ = hwnd; }
 
@@ -165,6 +180,8 @@ class Win32Window final : public NativeWindow {
   void createShortcuts(const WindowSpec& spec);
   void destroy();
   LRESULT onCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT onContextMenu(HWND from, LPARAM lParam);
+  bool placedKey(const MSG& msg);
   LRESULT onEditColour(HDC dc, HWND edit);
   void paintLines();
 
@@ -178,6 +195,17 @@ class Win32Window final : public NativeWindow {
   std::vector<int> menuIds_;
   std::vector<int> shortcutIds_;
   HACCEL shortcuts_ = nullptr;
+  // Keys that run their command only with the focus in the right place; the window's key table
+  // cannot tell, so the message loop's offer of each key decides.
+  struct PlacedKey {
+    ACCEL key;
+    KeyPlace place;
+    int control;
+  };
+  std::vector<PlacedKey> placedKeys_;
+  // Where the context menu being asked for opens.
+  POINT menuAt_{};
+  bool menuAsked_ = false;
   HWND hwnd_ = nullptr;
 };
 
@@ -288,12 +316,21 @@ void Win32Window::createShortcuts(const WindowSpec& spec) {
   if (spec.shortcuts.empty()) return;
   std::vector<ACCEL> table;
   for (const ShortcutSpec& s : spec.shortcuts) {
+    ACCEL key{};
     switch (s.key) {
-      case Shortcut::CtrlF: table.push_back({FVIRTKEY | FCONTROL, 'F', static_cast<WORD>(s.id)}); break;
-      case Shortcut::F3: table.push_back({FVIRTKEY, VK_F3, static_cast<WORD>(s.id)}); break;
+      case Shortcut::CtrlF: key = {FVIRTKEY | FCONTROL, 'F', static_cast<WORD>(s.id)}; break;
+      case Shortcut::F3: key = {FVIRTKEY, VK_F3, static_cast<WORD>(s.id)}; break;
+      case Shortcut::CtrlZ: key = {FVIRTKEY | FCONTROL, 'Z', static_cast<WORD>(s.id)}; break;
+      case Shortcut::CtrlC: key = {FVIRTKEY | FCONTROL, 'C', static_cast<WORD>(s.id)}; break;
     }
+    if (s.place != KeyPlace::Anywhere) {
+      placedKeys_.push_back({key, s.place, s.control});
+      continue;
+    }
+    table.push_back(key);
     shortcutIds_.push_back(s.id);
   }
+  if (table.empty()) return;
   shortcuts_ = ::CreateAcceleratorTableA(table.data(), static_cast<int>(table.size()));
   if (!shortcuts_) throw std::runtime_error("cannot create the window's keys");
   ::SetPropA(hwnd_, kShortcutsProp, shortcuts_);
@@ -345,6 +382,49 @@ LRESULT Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// A right-click on a list selects the row under it and reports that as a click would, before the
+// menu is asked for; the keyboard asks for the selected row's menu.
+LRESULT Win32Window::onContextMenu(HWND from, LPARAM lParam) {
+  for (auto& list : lists_) {
+    if (list.hwnd() != from) continue;
+    const MenuRequest request = ListMenuRequest(from, lParam);
+    menuAt_ = request.at;
+    menuAsked_ = true;
+    // The handlers may destroy this window: from here on only locals are touched.
+    WindowEvents& events = events_;
+    const int id = list.id();
+    if (lParam != -1) ::SetFocus(from);
+    if (request.clickedRow && list.selection() != request.clickedRow) {
+      list.select(*request.clickedRow);
+      events.onCommand(id);
+    }
+    events.onContextMenu(id);
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(from), lParam);
+}
+
+bool Win32Window::placedKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN || placedKeys_.empty()) return false;
+  const auto down = [](int vk) { return ::GetKeyState(vk) < 0; };
+  const FormControl* focus = ControlOfHandle(controls_, ::GetFocus());
+  for (const PlacedKey& placed : placedKeys_) {
+    const ACCEL& key = placed.key;
+    if (msg.wParam != key.key || down(VK_CONTROL) != ((key.fVirt & FCONTROL) != 0) ||
+        down(VK_SHIFT) != ((key.fVirt & FSHIFT) != 0) || down(VK_MENU) != ((key.fVirt & FALT) != 0))
+      continue;
+    const bool applies = placed.place == KeyPlace::OutsideTextFields
+                             ? !(focus && focus->kind == ControlKind::TextField)
+                             : focus && focus->id == placed.control;
+    // Elsewhere the key is the focused control's own, as Ctrl+Z is an edit field's undo.
+    if (!applies) return false;
+    WindowEvents& events = events_;
+    events.onCommand(key.cmd);
+    return true;
+  }
+  return false;
+}
+
 LRESULT Win32Window::onEditColour(HDC dc, HWND edit) {
   for (const auto& c : controls_) {
     if (c.hwnd != edit || c.background == SysColour::Default) continue;
@@ -378,6 +458,8 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_COMMAND:
       return onCommand(wParam, lParam);
+    case WM_CONTEXTMENU:
+      return onContextMenu(reinterpret_cast<HWND>(wParam), lParam);
     case WM_CLOSE:
       // The form decides: unload, end the program, or nothing. Never DefWindowProc's destroy.
       events_.onClose();

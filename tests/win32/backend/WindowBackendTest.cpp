@@ -467,6 +467,17 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
   window->listInvalidate(edit_id::List1, kRows);  // no such row: nothing happens
   UpdateWindow(list);
 
+  // A row put back moves the selection down with its row again; one may also come in at the end.
+  rows.lines.insert(rows.lines.begin() + 3, "3");
+  EXPECT_TRUE(window->listInsert(edit_id::List1, 3));
+  EXPECT_EQ(window->listCount(edit_id::List1), kRows);
+  EXPECT_EQ(window->listSelection(edit_id::List1), kRows - 2);
+  rows.lines.push_back("last");
+  EXPECT_TRUE(window->listInsert(edit_id::List1, kRows));
+  EXPECT_EQ(window->listCount(edit_id::List1), kRows + 1);
+  EXPECT_LT(PrivateBytes() - before, std::size_t{1} << 20) << "a row put back took memory";
+  UpdateWindow(list);
+
   // A new source starts with nothing selected; clearing leaves no rows.
   Rows few{{"x", "y"}};
   window->listSetSource(edit_id::List1, 2, few.source());

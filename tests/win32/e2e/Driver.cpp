@@ -429,6 +429,18 @@ void Keys(HWND topLevel, std::string_view keys) {
   RunUnixOrFail("xdotool windowfocus --sync " + std::to_string(xid) + " key --delay 100 " + std::string(keys));
 }
 
+void MouseClick(HWND topLevel, POINT at, int button) {
+  auto xid = reinterpret_cast<UINT_PTR>(GetPropA(topLevel, "__wine_x11_whole_window"));
+  if (!xid) throw Failure("window has no X window");
+  // The X window covers the whole window, frame included: the point is taken from its corner.
+  RECT frame{};
+  GetWindowRect(topLevel, &frame);
+  SetForegroundWindow(topLevel);
+  RunUnixOrFail("xdotool windowfocus --sync " + std::to_string(xid) + " mousemove --window " + std::to_string(xid) +
+                " --sync " + std::to_string(at.x - frame.left) + " " + std::to_string(at.y - frame.top) + " click " +
+                std::to_string(button));
+}
+
 HWND FocusIn(HWND topLevel) {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;

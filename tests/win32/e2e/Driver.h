@@ -178,6 +178,9 @@ class Program {
 
 // Types keys into a top-level window through the X server, in xdotool's key syntax ("alt+o f").
 void Keys(HWND topLevel, std::string_view keys);
+// Moves the pointer through the X server to `at` (screen coordinates) over the top-level window and
+// clicks there with this button (1 left, 3 right), as a person's mouse would.
+void MouseClick(HWND topLevel, POINT at, int button);
 // The control of a top-level window that has the keyboard focus (its thread's focus), or null.
 HWND FocusIn(HWND topLevel);
 // The X window that has the X server's keyboard focus; none when the server names no window (None,
