@@ -37,8 +37,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32ProgramHelp help;
   platform::win32::Win32Elevation elevation;
   platform::win32::Win32Clipboard clipboard;
-  platform::Services services{windows, messageBox, dialogs, registry, files,     system,   shell,
-                              winsock, icmp,       help,    elevation, hostsLock, clipboard};
+  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell,
+                              winsock, icmp, help, elevation, hostsLock, clipboard};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);
