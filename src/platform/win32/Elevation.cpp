@@ -3,19 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/KernelHandle.h"
 #include "platform/win32/System.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
 
 TokenElevation Win32Elevation::tokenElevationType() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return TokenElevation::Default;
+  HANDLE opened = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &opened)) return TokenElevation::Default;
+  const KernelHandle token(opened);
   TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
   DWORD size = 0;
-  const BOOL ok = ::GetTokenInformation(token, TokenElevationType, &type, sizeof type, &size);
-  ::CloseHandle(token);
-  if (!ok) return TokenElevation::Default;
+  if (!::GetTokenInformation(token.get(), TokenElevationType, &type, sizeof type, &size))
+    return TokenElevation::Default;
   switch (type) {
     case TokenElevationTypeFull: return TokenElevation::Full;
     case TokenElevationTypeLimited: return TokenElevation::Limited;

@@ -1,7 +1,9 @@
 #include "platform/win32/HostsLock.h"
 
+#include <utility>
 #include <vector>
 
+#include "platform/win32/KernelHandle.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
@@ -10,17 +12,15 @@ namespace {
 
 class MutexTurn final : public HostsTurn {
  public:
-  explicit MutexTurn(HANDLE mutex) : mutex_(mutex) {}
+  explicit MutexTurn(KernelHandle mutex) : mutex_(std::move(mutex)) {}
   ~MutexTurn() override {
-    if (!mutex_) return;
-    ::ReleaseMutex(mutex_);
-    ::CloseHandle(mutex_);
+    if (mutex_) ::ReleaseMutex(mutex_.get());
   }
   MutexTurn(const MutexTurn&) = delete;
   MutexTurn& operator=(const MutexTurn&) = delete;
 
  private:
-  HANDLE mutex_;  // null: no turn could be had, so there is none to give back
+  KernelHandle mutex_;  // none: no turn could be had, so there is none to give back
 };
 
 // The same file reached by another spelling of its path gets the same name.
@@ -41,18 +41,14 @@ std::string LoweredFullPath(const std::string& path) {
 
 std::unique_ptr<HostsTurn> Win32HostsLock::take(const std::string& path) {
   const std::string name = HostsLockName(LoweredFullPath(path));
-  HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
-  if (!mutex) return std::make_unique<MutexTurn>(nullptr);
-  switch (::WaitForSingleObject(mutex, static_cast<DWORD>(kHoldWait.count()))) {
+  KernelHandle mutex(::CreateMutexA(nullptr, FALSE, name.c_str()));
+  if (!mutex) return std::make_unique<MutexTurn>(KernelHandle());
+  switch (::WaitForSingleObject(mutex.get(), static_cast<DWORD>(kHoldWait.count()))) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:  // its holder was killed: what it was doing is over, the turn is free
-      return std::make_unique<MutexTurn>(mutex);
-    case WAIT_TIMEOUT:
-      ::CloseHandle(mutex);
-      return nullptr;
-    default:
-      ::CloseHandle(mutex);
-      return std::make_unique<MutexTurn>(nullptr);
+      return std::make_unique<MutexTurn>(std::move(mutex));
+    case WAIT_TIMEOUT: return nullptr;
+    default: return std::make_unique<MutexTurn>(KernelHandle());
   }
 }
 
