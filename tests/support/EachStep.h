@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "support/Files.h"
@@ -15,6 +16,7 @@ namespace rs::test {
 struct FailingStep {
   std::size_t index;
   FaultyFiles::Op op;
+  std::string path;
 };
 
 // What the action is given on each run. It builds its own program on its own FaultyFiles, calls
@@ -24,15 +26,16 @@ class StepRun {
   // None on the run that learns the steps.
   const std::optional<FailingStep>& failing() const { return failing_; }
   // The steps through `faulty` count from here: the learning run records them, and a failing run
-  // makes its step fail. A run that builds several programs begins on each.
+  // makes its step fail, or sets faulty's holdTries after this to hold it instead. A run that
+  // builds several programs begins on each.
   void begin(FaultyFiles& faulty);
 
  private:
   friend class EachStep;
-  StepRun(std::optional<FailingStep> failing, std::vector<FaultyFiles::Op>* record)
+  StepRun(std::optional<FailingStep> failing, std::vector<FaultyFiles::Step>* record)
       : failing_(failing), record_(record) {}
   std::optional<FailingStep> failing_;
-  std::vector<FaultyFiles::Op>* record_;  // the learning run's only
+  std::vector<FaultyFiles::Step>* record_;  // the learning run's only
 };
 
 class EachStep {
@@ -48,7 +51,8 @@ class EachStep {
 
  private:
   Action action_;
-  std::vector<FaultyFiles::Op> steps_;
+  std::vector<FaultyFiles::Step> record_;
+  std::vector<FaultyFiles::Op> steps_;  // record_'s steps, for searching
 };
 
 }  // namespace rs::test

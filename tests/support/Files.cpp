@@ -331,96 +331,129 @@ void MakeDir(const std::string& path) { fs::create_directories(path); }
 namespace {
 class FaultyFile final : public platform::File {
  public:
-  FaultyFile(std::unique_ptr<platform::File> inner, FaultyFiles& owner) : inner_(std::move(inner)), owner_(owner) {}
+  FaultyFile(std::unique_ptr<platform::File> inner, FaultyFiles& owner, std::string path)
+      : inner_(std::move(inner)), owner_(owner), path_(std::move(path)) {}
   std::optional<std::size_t> read(char* buffer, std::size_t size) override {
-    if (owner_.shouldFail(FaultyFiles::Op::Read)) return std::nullopt;
+    if (fails(FaultyFiles::Op::Read)) return std::nullopt;
     return inner_->read(buffer, size);
   }
   bool write(const char* data, std::size_t size) override {
-    if (owner_.shouldFail(FaultyFiles::Op::Write)) {
-      // A failed write may still have put part of its bytes on disk.
-      if (size > 1) inner_->write(data, size / 2);
+    if (fails(FaultyFiles::Op::Write)) {
+      // A failed write may still have put part of its bytes on disk; a locked range takes none.
+      if (size > 1 && !owner_.held()) inner_->write(data, size / 2);
       return false;
     }
     return inner_->write(data, size);
   }
-  bool flush() override { return !owner_.shouldFail(FaultyFiles::Op::Flush) && inner_->flush(); }
+  bool flush() override { return !fails(FaultyFiles::Op::Flush) && inner_->flush(); }
   std::optional<std::uint64_t> size() override {
-    if (owner_.shouldFail(FaultyFiles::Op::Size)) return std::nullopt;
+    if (fails(FaultyFiles::Op::Size)) return std::nullopt;
     if (owner_.reportedSize) return owner_.reportedSize;
     return inner_->size();
   }
-  bool truncate(std::uint64_t length) override {
-    return !owner_.shouldFail(FaultyFiles::Op::Truncate) && inner_->truncate(length);
-  }
+  bool truncate(std::uint64_t length) override { return !fails(FaultyFiles::Op::Truncate) && inner_->truncate(length); }
   bool close() override {
-    const bool fail = owner_.shouldFail(FaultyFiles::Op::Close);
+    const bool fail = fails(FaultyFiles::Op::Close);
     const bool ok = inner_->close();
     return ok && !fail;
   }
-  // An injected failure has no cause of its own.
-  FileError lastError() const override { return FileError::Other; }
+  // An injected failure has no cause of its own, unless it was a hold.
+  FileError lastError() const override { return error_; }
 
  private:
+  bool fails(FaultyFiles::Op op) {
+    if (!owner_.shouldFail(op, path_)) return false;
+    error_ = owner_.failure();
+    return true;
+  }
   std::unique_ptr<platform::File> inner_;
   FaultyFiles& owner_;
+  std::string path_;
+  FileError error_ = FileError::Other;
 };
 }  // namespace
 
-bool FaultyFiles::shouldFail(Op op) {
-  const int index = static_cast<int>(log.size());
-  log.push_back(op);
-  if (alsoLogTo) alsoLogTo->push_back(op);
-  return index == failAt || (failEvery && *failEvery == op);
+bool FaultyFiles::Holdable(Op op) {
+  switch (op) {
+    case Op::OpenRead:
+    case Op::OpenAppend:
+    case Op::CreateTruncate:
+    case Op::Read:
+    case Op::Write:
+    case Op::Rename:
+    case Op::Replace:
+    case Op::Link:
+    case Op::Copy: return true;
+    default: return false;
+  }
 }
 
-Opened FaultyFiles::wrap(Opened opened) {
-  if (opened.file) opened.file = std::make_unique<FaultyFile>(std::move(opened.file), *this);
+bool FaultyFiles::shouldFail(Op op, const std::string& path) {
+  const int index = static_cast<int>(log.size());
+  const bool holding = holdTries > 0;
+  // Once refused, the held step's tries stay refused whatever the retry does between them.
+  const bool theHeldStep = holding_ ? holding_->op == op && holding_->path == path
+                                    : holding && index == failAt && Holdable(op);
+  held_ = theHeldStep && refused_ < holdTries;
+  if (held_) {
+    if (!holding_) holding_ = Step{op, path};
+    ++refused_;
+    return true;
+  }
+  const Step step{op, path};
+  if (onStep) onStep(step);
+  log.push_back(op);
+  if (alsoLogTo) alsoLogTo->push_back(step);
+  return (!holding && index == failAt) || (failEvery && *failEvery == op);
+}
+
+Opened FaultyFiles::wrap(Opened opened, const std::string& path) {
+  if (opened.file) opened.file = std::make_unique<FaultyFile>(std::move(opened.file), *this, path);
   return opened;
 }
 
 Opened FaultyFiles::openRead(const std::string& path) {
-  if (shouldFail(Op::OpenRead)) return {nullptr, openError};
-  return wrap(inner_.openRead(path));
+  if (shouldFail(Op::OpenRead, path)) return {nullptr, failure(openError)};
+  return wrap(inner_.openRead(path), path);
 }
 Opened FaultyFiles::openAppend(const std::string& path) {
-  if (shouldFail(Op::OpenAppend)) return {nullptr, openError};
-  return wrap(inner_.openAppend(path));
+  if (shouldFail(Op::OpenAppend, path)) return {nullptr, failure(openError)};
+  return wrap(inner_.openAppend(path), path);
 }
 Opened FaultyFiles::createNew(const std::string& path) {
-  if (shouldFail(Op::CreateNew)) return {nullptr, openError};
-  return wrap(inner_.createNew(path));
+  if (shouldFail(Op::CreateNew, path)) return {nullptr, failure(openError)};
+  return wrap(inner_.createNew(path), path);
 }
 Opened FaultyFiles::createTruncate(const std::string& path) {
-  if (shouldFail(Op::CreateTruncate)) return {nullptr, openError};
-  return wrap(inner_.createTruncate(path));
+  if (shouldFail(Op::CreateTruncate, path)) return {nullptr, failure(openError)};
+  return wrap(inner_.createTruncate(path), path);
 }
 FileError FaultyFiles::rename(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Rename)) return FileError::Other;
+  if (shouldFail(Op::Rename, to)) return failure();
   return inner_.rename(from, to);
 }
 FileError FaultyFiles::replace(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Replace)) return FileError::Other;
+  if (shouldFail(Op::Replace, to)) return failure();
   return inner_.replace(from, to);
 }
 FileError FaultyFiles::remove(const std::string& path) {
-  if (shouldFail(Op::Remove)) return FileError::Other;
+  if (shouldFail(Op::Remove, path)) return FileError::Other;
   return inner_.remove(path);
 }
 FileError FaultyFiles::link(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Link)) return FileError::Other;
+  if (shouldFail(Op::Link, from)) return failure();
   return inner_.link(from, to);
 }
 FileError FaultyFiles::copy(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Copy)) return FileError::Other;
+  if (shouldFail(Op::Copy, from)) return failure();
   return inner_.copy(from, to);
 }
 std::optional<std::uint32_t> FaultyFiles::attributes(const std::string& path) {
-  if (shouldFail(Op::Attributes)) return std::nullopt;
+  if (shouldFail(Op::Attributes, path)) return std::nullopt;
   return inner_.attributes(path);
 }
 FileError FaultyFiles::setAttributes(const std::string& path, std::uint32_t attributes) {
-  if (shouldFail(Op::SetAttributes)) return FileError::Other;
+  if (shouldFail(Op::SetAttributes, path)) return FileError::Other;
   return inner_.setAttributes(path, attributes);
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,12 +68,17 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 void MakeDir(const std::string& path);
 
-// Wraps another file system and fails one chosen step; records every step it passes on.
+// Wraps another file system and fails one chosen step, or holds it as another program would;
+// records every step it passes on.
 class FaultyFiles final : public platform::FileSystem {
  public:
   enum class Op {
     OpenRead, OpenAppend, CreateNew, CreateTruncate, Read, Write, Flush, Size, Truncate, Close,
     Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy,
+  };
+  struct Step {
+    Op op;
+    std::string path;  // the file it works on: a rename's or replace's target, a link's or copy's source
   };
   explicit FaultyFiles(platform::FileSystem& inner) : inner_(inner) {}
 
@@ -87,23 +94,43 @@ class FaultyFiles final : public platform::FileSystem {
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
 
+  // Steps a hold can refuse: those that open the file, read or write it, or give it a new name.
+  static bool Holdable(Op op);
+
   // Fails the step with this index (0-based, counted over every step); -1 fails nothing.
   int failAt = -1;
   // Fails every occurrence of this step instead, when set.
   std::optional<Op> failEvery;
   // What a failed open reports.
   platform::FileError openError = platform::FileError::Other;
+  // Above 0, step failAt is held instead, when a hold can refuse it: that many tries of it are
+  // refused with holdError, and a write so refused takes no byte. The refused tries are no steps,
+  // so the steps of a clean run keep their numbers.
+  int holdTries = 0;
+  platform::FileError holdError = platform::FileError::SharingViolation;
   // What every open file's size says instead of the truth, when set: a file still being written
   // says less than its reads give.
   std::optional<std::uint64_t> reportedSize;
   std::vector<Op> log;
   // Where every step is also recorded, when set: a record that outlives this file system.
-  std::vector<Op>* alsoLogTo = nullptr;
+  std::vector<Step>* alsoLogTo = nullptr;
+  // Called with every step before it is passed on, when set: what a test notes of the moment.
+  std::function<void(const Step&)> onStep;
 
-  bool shouldFail(Op op);  // records the step and tells whether it is the one to fail
+  // Records the step, unless a hold refuses this try of it, and tells whether it fails.
+  bool shouldFail(Op op, const std::string& path);
+  // What the step shouldFail failed answers: `fault`, or holdError when it was held.
+  platform::FileError failure(platform::FileError fault = platform::FileError::Other) const {
+    return held_ ? holdError : fault;
+  }
+  bool held() const { return held_; }
+
  private:
-  platform::Opened wrap(platform::Opened opened);
+  platform::Opened wrap(platform::Opened opened, const std::string& path);
   platform::FileSystem& inner_;
+  std::optional<Step> holding_;  // the step being held
+  int refused_ = 0;              // its tries refused so far
+  bool held_ = false;            // the last step that failed was held
 };
 
 const char* ToString(FaultyFiles::Op op);

@@ -15,13 +15,13 @@
 #include "support/FakeClipboard.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeElevation.h"
+#include "support/FakeHostsLock.h"
 #include "support/FakeNet.h"
 #include "support/FakeProgramHelp.h"
 #include "support/FakeRegistry.h"
 #include "support/FakeSystem.h"
 #include "support/FakeWindows.h"
 #include "support/Files.h"
-#include "support/HeldFiles.h"
 
 namespace rs::test {
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -61,30 +62,13 @@ TEST(Backup, AFailingStepOfTheBackupLosesNothingAndStillSaves) {
   const std::string saved = "127.0.0.1 localhost\r\nchanged\r\n";
   for (const bool links : {true, false}) {
     for (const bool older : {false, true}) {  // an earlier save's backup is there
-      std::vector<Op> steps;
-      std::size_t replaceAt = 0;
-      {
-        Editor dry(links);
-        if (older) test::WriteBytes(dry.backup, "older");
-        dry.faulty.log.clear();
-        dry.SaveAs("changed");
-        steps = dry.faulty.log;
-        replaceAt = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
-        ASSERT_LT(replaceAt, steps.size());
-      }
-      // Back from the replace to the steps on the temporary file: the backup's own steps.
-      std::size_t backupAt = replaceAt;
-      while (backupAt > 0 && steps[backupAt - 1] != Op::Close && steps[backupAt - 1] != Op::SetAttributes)
-        --backupAt;
-      ASSERT_GE(replaceAt - backupAt, 2u);
-      for (std::size_t k = backupAt; k < replaceAt; ++k) {
-        SCOPED_TRACE(std::string(links ? "links" : "no links") + (older ? ", older backup" : "") + ", failing " +
-                     test::ToString(steps[k]));
+      SCOPED_TRACE(std::string(links ? "links" : "no links") + (older ? ", older backup" : ""));
+      const test::EachStep save([&](test::StepRun& run) {
         Editor e(links);
         if (older) test::WriteBytes(e.backup, "older");
-        e.faulty.log.clear();
-        e.faulty.failAt = static_cast<int>(k);
+        run.begin(e.faulty);
         e.SaveAs("changed");
+        if (!run.failing()) return;
         EXPECT_TRUE(e.p.messageBox.shown.empty());
         EXPECT_EQ(e.Bytes(), saved);
         // The old file's bytes, or no backup at all: never an older save's, which would pass for it.
@@ -93,7 +77,17 @@ TEST(Backup, AFailingStepOfTheBackupLosesNothingAndStillSaves) {
         }
         const auto folder = e.Folder();
         EXPECT_TRUE(folder == kWithBackup || folder == (Names{"WINDOWS", "hosts"}));
-      }
+      });
+      const auto& steps = save.steps();
+      const auto replaceAt =
+          static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
+      ASSERT_LT(replaceAt, steps.size());
+      // Back from the replace to the steps on the temporary file: the backup's own steps.
+      std::size_t backupAt = replaceAt;
+      while (backupAt > 0 && steps[backupAt - 1] != Op::Close && steps[backupAt - 1] != Op::SetAttributes)
+        --backupAt;
+      ASSERT_GE(replaceAt - backupAt, 2u);
+      save.fail([&](const test::FailingStep& k) { return k.index >= backupAt && k.index < replaceAt; });
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "platform/HostsLock.h"
 #include "platform/Retry.h"
+#include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -20,7 +21,7 @@ namespace main_id = app::ravelstone_ids;
 namespace edit_id = app::direct_edit_ids;
 namespace mb = platform::mb;
 using platform::FileError;
-using Op = test::HeldFiles::Op;
+using Op = test::FaultyFiles::Op;
 using Other = test::FakeHostsLock::Other;
 using std::chrono::milliseconds;
 
@@ -29,16 +30,8 @@ const std::string kAdded = kFile + "10.0.0.2 server2\r\n";
 const std::string kSaved = "127.0.0.1 localhost\r\nchanged\r\n";
 const std::string kSample = "# sample\r\n";
 
-// The program on real files, every step going through `held`, which refuses the one a test picks.
-struct Rig {
-  Rig() { held.turns = &p.hostsLock; }
-  std::string Bytes() const { return test::ReadBytes(hosts); }
-
-  test::RealFiles real;
-  test::HeldFiles held{real};
-  test::Program p{&held};
-  std::string hosts = p.dir.file("hosts");
-};
+// The program on real files, every step going through `faulty`, which holds the one a test picks.
+using Rig = test::ProgramOnFaultyFiles;
 
 enum class Command { Add, Load, Save, Repair };
 const char* Name(Command c) {
@@ -70,7 +63,6 @@ void Prepare(Rig& r, Command c) {
     r.p.EditorWindow().type(edit_id::Text1, "changed");
     r.p.EditorWindow().click(edit_id::Enter);
   }
-  r.held.log.clear();
 }
 
 void RunCommand(Rig& r, Command c) {
@@ -110,10 +102,10 @@ void CheckDone(Rig& r, Command c) {
 }
 
 // The step works on the hosts file itself, not on a save's temporary file beside it.
-bool OnHosts(const test::HeldFiles::Step& step) { return step.path.ends_with("hosts"); }
+bool OnHosts(const test::FailingStep& step) { return step.path.ends_with("hosts"); }
 
 // Held for good: what the command says, and that nothing changed.
-void ExpectHeldBoxes(Rig& r, Command c, const test::HeldFiles::Step& step) {
+void ExpectHeldBoxes(Rig& r, Command c, const test::FailingStep& step) {
   if (c == Command::Repair) return;  // the repair has no word of its own
   if (c == Command::Save && step.op == Op::Link) return;  // the backup is copied instead
   if (c == Command::Save && !OnHosts(step)) {
@@ -122,7 +114,7 @@ void ExpectHeldBoxes(Rig& r, Command c, const test::HeldFiles::Step& step) {
   }
   ExpectInUse(r);
 }
-void CheckHeld(Rig& r, Command c, const test::HeldFiles::Step& step) {
+void CheckHeld(Rig& r, Command c, const test::FailingStep& step) {
   switch (c) {
     case Command::Add:
       EXPECT_EQ(r.Bytes(), kFile);
@@ -145,44 +137,42 @@ constexpr Command kCommands[] = {Command::Add, Command::Load, Command::Save, Com
 
 TEST(HeldFile, AShortHoldOnAnyStepIsWaitedOutAndALongOneSaysTheFileIsInUse) {
   for (const Command c : kCommands) {
-    std::vector<test::HeldFiles::Step> steps;
-    {
-      Rig dry;
-      Prepare(dry, c);
-      ExpectDoneBoxes(dry, c);
-      RunCommand(dry, c);
-      EXPECT_TRUE(dry.p.messageBox.done()) << Name(c);
-      CheckDone(dry, c);
-      EXPECT_TRUE(dry.p.sleeper.waits.empty()) << "nothing held, nothing waited";
-      steps = dry.held.log;
-      // Copies take turns across every step on the hosts file (and the save's files beside it).
-      for (const auto& s : steps) {
-        if (c != Command::Repair && s.path.rfind(dry.hosts, 0) == 0) {
-          EXPECT_TRUE(s.turnHeld) << Name(c) << ": " << test::ToString(s.op);
-        }
+    SCOPED_TRACE(Name(c));
+    const test::EachStep command([&](test::StepRun& run) {
+      if (!run.failing()) {
+        Rig dry;
+        Prepare(dry, c);
+        run.begin(dry.faulty);
+        // Copies take turns across every step on the hosts file (and the save's files beside it).
+        dry.faulty.onStep = [&](const test::FaultyFiles::Step& s) {
+          if (c != Command::Repair && s.path.rfind(dry.hosts, 0) == 0) {
+            EXPECT_GT(dry.p.hostsLock.held, 0) << test::ToString(s.op) << " outside the turn";
+          }
+        };
+        ExpectDoneBoxes(dry, c);
+        RunCommand(dry, c);
+        EXPECT_TRUE(dry.p.messageBox.done());
+        CheckDone(dry, c);
+        EXPECT_TRUE(dry.p.sleeper.waits.empty()) << "nothing held, nothing waited";
+        return;
       }
-    }
-    int holdable = 0;
-    for (std::size_t k = 0; k < steps.size(); ++k) {
-      if (!test::HeldFiles::Holdable(steps[k].op)) continue;
-      ++holdable;
+      const test::FailingStep& step = *run.failing();
       for (const int attempts : {1, 3, 1000}) {
-        SCOPED_TRACE(std::string(Name(c)) + ", step " + std::to_string(k) + " " + test::ToString(steps[k].op) + " on " +
-                     steps[k].path + ", refused " + std::to_string(attempts) + " times");
+        SCOPED_TRACE("on " + step.path + ", refused " + std::to_string(attempts) + " times");
         Rig r;
         Prepare(r, c);
-        r.held.holdAt = static_cast<int>(k);
-        r.held.attempts = attempts;
+        run.begin(r.faulty);
+        r.faulty.holdTries = attempts;
         const bool waitedOut = attempts < 1000;
         if (waitedOut) ExpectDoneBoxes(r, c);
-        else ExpectHeldBoxes(r, c, steps[k]);
+        else ExpectHeldBoxes(r, c, step);
         RunCommand(r, c);
         EXPECT_TRUE(r.p.messageBox.done());
         if (waitedOut) {
           CheckDone(r, c);
           EXPECT_EQ(r.p.sleeper.waits.size(), static_cast<std::size_t>(attempts));
         } else {
-          CheckHeld(r, c, steps[k]);
+          CheckHeld(r, c, step);
           // About 2 s in all, in waits that start short and grow.
           EXPECT_GE(r.p.sleeper.total(), platform::kHoldWait);
           EXPECT_LT(r.p.sleeper.total(), platform::kHoldWait + platform::kLongestWait);
@@ -191,8 +181,10 @@ TEST(HeldFile, AShortHoldOnAnyStepIsWaitedOutAndALongOneSaysTheFileIsInUse) {
         }
         EXPECT_EQ(r.p.hostsLock.held, 0);
       }
-    }
-    EXPECT_GE(holdable, c == Command::Repair ? 1 : 2) << Name(c);
+    });
+    command.fail([](const test::FailingStep& step) { return test::FaultyFiles::Holdable(step.op); });
+    EXPECT_GE(std::count_if(command.steps().begin(), command.steps().end(), test::FaultyFiles::Holdable),
+              c == Command::Repair ? 1 : 2);
   }
 }
 
@@ -201,16 +193,16 @@ TEST(HeldFile, AReplaceDeniedWhileAnotherProcessHasTheFileOpenIsTriedAgainUnless
     SCOPED_TRACE(readOnly ? "read-only" : "writable");
     test::TempDir dir;
     test::RealFiles real;
-    test::HeldFiles held(real);
+    test::FaultyFiles held(real);
     test::FakeSleeper sleeper;
     platform::RetryingFileSystem files(held, sleeper);
     const std::string from = dir.file("new"), to = dir.file("hosts");
     test::WriteBytes(from, "new");
     test::WriteBytes(to, "old");
     if (readOnly) real.setAttributes(to, platform::attr::kReadOnly);
-    held.holdAt = 0;
-    held.attempts = 3;
-    held.replaceError = FileError::AccessDenied;
+    held.failAt = 0;
+    held.holdTries = 3;
+    held.holdError = FileError::AccessDenied;
     if (readOnly) {
       EXPECT_EQ(files.replace(from, to), FileError::AccessDenied);
       EXPECT_TRUE(sleeper.waits.empty()) << "a read-only file stays read-only";
@@ -231,12 +223,17 @@ TEST(HostsTurn, AnotherCopysTurnIsWaitedForAndOneLeftByAKilledCopyIsTakenOver) {
       Rig r;
       Prepare(r, c);
       r.p.hostsLock.other = other;
-      if (other == Other::Keeps) ExpectInUse(r);
-      else ExpectDoneBoxes(r, c);
+      if (other == Other::Keeps) {
+        ExpectInUse(r);
+        r.faulty.onStep = [&r](const test::FaultyFiles::Step& s) {
+          EXPECT_NE(s.path.rfind(r.hosts, 0), 0u) << "touched " << s.path;
+        };
+      } else {
+        ExpectDoneBoxes(r, c);
+      }
       RunCommand(r, c);
       EXPECT_TRUE(r.p.messageBox.done());
       if (other == Other::Keeps) {
-        for (const auto& s : r.held.log) EXPECT_NE(s.path.rfind(r.hosts, 0), 0u) << "touched " << s.path;
         if (c == Command::Load) EXPECT_EQ(r.p.directEdit.LineCount, 0u);
         else EXPECT_EQ(r.Bytes(), kFile);
         EXPECT_TRUE(r.p.dialogs.opened.empty());
