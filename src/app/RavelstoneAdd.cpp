@@ -66,19 +66,20 @@ enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWri
 
 struct AddResult {
   AddOutcome outcome;
-  std::uint64_t line = 0;                 // with Duplicate, the line that starts with the IP number
-  FileError error = FileError::Other;     // with CannotWrite, why the file would not open for appending
+  std::uint64_t line = 0;              // with Duplicate, the line that starts with the IP number
+  FileError error = FileError::Other;  // with CannotWrite, why the file would not open for appending
 };
 
 // The file's part of Add, within this copy's turn on it: the scan, then the append unless a line
 // starts with the IP number. Every file is closed and the turn given back before any box is up.
 AddResult AppendUnlessThere(platform::Services& services, const std::string& path, const std::string& ip,
-                             const std::string& site) {
+                            const std::string& site) {
   const auto turn = services.hostsLock.take(path);
   if (!turn) return {AddOutcome::InUse};
   auto reading = services.files.openRead(path);
   // A file held by another program is there: browsing for it would only mislead.
-  if (!reading.file) return {reading.error == FileError::SharingViolation ? AddOutcome::InUse : AddOutcome::NotFound};
+  if (!reading.file)
+    return {reading.error == FileError::SharingViolation ? AddOutcome::InUse : AddOutcome::NotFound};
   const auto scan = hosts::ScanForFirstField(*reading.file, ip);
   const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
   reading.file->close();
