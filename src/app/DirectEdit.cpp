@@ -59,6 +59,7 @@ void DirectEdit::LoadList() {
   const auto inUse = [&] { services_.messageBox.show(kHostsInUse, platform::mb::kStopOk); };
   auto turn = services_.hostsLock.take(FilePath);
   if (!turn) {
+    lines_.Clear();  // as a load that fails does: the list is empty, so Save must have nothing to write
     inUse();
     return;
   }

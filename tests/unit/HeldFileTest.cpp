@@ -271,6 +271,24 @@ TEST(HostsTurn, SaveGivesItsTurnBackWhileItAsksAboutAChangedFileAndTakesItAgainF
   }
 }
 
+// Refresh drops the changes. When another copy keeps the turn, the list is empty, so a later save
+// must not write the lines listed before, changes and all.
+TEST(HostsTurn, ARefreshRefusedTheTurnLeavesNothingForSaveToWrite) {
+  Rig r;
+  Prepare(r, Command::Save);  // the editor open, line 1 changed but not saved
+  r.p.hostsLock.other = Other::Keeps;
+  ExpectInUse(r);
+  r.p.EditorWindow().click(edit_id::Command1);
+  EXPECT_TRUE(r.p.messageBox.done());
+  EXPECT_EQ(r.p.directEdit.LineCount, 0u);
+
+  r.p.hostsLock.other = Other::None;
+  r.p.messageBox.expect(test::kNotRead, mb::kStopOk, test::kAppTitle);
+  r.p.EditorWindow().click(edit_id::SaveChange);
+  EXPECT_TRUE(r.p.messageBox.done());
+  EXPECT_EQ(r.Bytes(), kFile);
+}
+
 TEST(HostsTurn, TheNameIsTheSameForTheSamePathAndFitsTheSessionsNamespace) {
   const std::string a = platform::HostsLockName("c:\\windows\\system32\\drivers\\etc\\hosts");
   EXPECT_EQ(a, platform::HostsLockName("c:\\windows\\system32\\drivers\\etc\\hosts"));
