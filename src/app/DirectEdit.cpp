@@ -11,6 +11,7 @@
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/FindLine.h"
+#include "hosts/Fingerprint.h"
 #include "hosts/SwitchLine.h"
 #include "hosts/Text.h"
 
@@ -137,19 +138,28 @@ void DirectEdit::SaveChange_Click() {
   // Lines read from the file must not silently replace what another program wrote there since.
   if (lines_.FromFile()) {
     const auto check = lines_.CheckFile(services_.files, FilePath);
-    // No box may keep the turn from other copies while it waits on the user.
-    if (check != hosts::FileCheck::Unchanged) turn.reset();
     if (check == hosts::FileCheck::InUse) {
+      turn.reset();
       inUse();
       return;
     }
     if (check == hosts::FileCheck::Changed) {
-      if (services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) != platform::mb::kYes)
-        return;
-      turn = services_.hostsLock.take(FilePath);
-      if (!turn) {
-        inUse();
-        return;
+      // Yes replaces the file as it was when asked: a line another copy added while the question
+      // was up, the turn given back, would be lost after that copy said it was added. Ask again.
+      for (auto asked = hosts::ReadFingerprint(services_.files, FilePath);;) {
+        // No box may keep the turn from other copies while it waits on the user.
+        turn.reset();
+        if (services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) !=
+            platform::mb::kYes)
+          return;
+        turn = services_.hostsLock.take(FilePath);
+        if (!turn) {
+          inUse();
+          return;
+        }
+        auto now = hosts::ReadFingerprint(services_.files, FilePath);
+        if (now == asked) break;
+        asked = std::move(now);
       }
     }
   }

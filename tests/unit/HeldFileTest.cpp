@@ -271,6 +271,25 @@ TEST(HostsTurn, SaveGivesItsTurnBackWhileItAsksAboutAChangedFileAndTakesItAgainF
   }
 }
 
+// While the question is up the turn is free, so another copy may add a line: Yes then asks again
+// about the file as it is now, and only a Yes to that replaces it.
+TEST(HostsTurn, ALineAddedWhileSaveAsksIsNeverReplacedUnasked) {
+  const std::string addedTwice = kAdded + "10.0.0.3 server3\r\n";
+  for (const int second : {mb::kNo, mb::kYes}) {
+    Rig r;
+    Prepare(r, Command::Save);
+    test::WriteBytes(r.hosts, kAdded);  // another program appended a line
+    r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kYes,
+                          [&r, &addedTwice] { test::WriteBytes(r.hosts, addedTwice); });
+    r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, second,
+                          TurnGivenBack(r));
+    RunCommand(r, Command::Save);
+    EXPECT_TRUE(r.p.messageBox.done());
+    EXPECT_EQ(r.Bytes(), second == mb::kYes ? kSaved : addedTwice);
+    EXPECT_EQ(r.p.hostsLock.held, 0);
+  }
+}
+
 // Refresh drops the changes. When another copy keeps the turn, the list is empty, so a later save
 // must not write the lines listed before, changes and all.
 TEST(HostsTurn, ARefreshRefusedTheTurnLeavesNothingForSaveToWrite) {
