@@ -53,10 +53,6 @@ void DirectEdit::LoadList() {
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
-  const auto tooLarge = [&] {
-    lines_.Clear();
-    services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
-  };
   const auto inUse = [&] { services_.messageBox.show(kHostsInUse, platform::mb::kStopOk); };
   auto turn = services_.hostsLock.take(FilePath);
   if (!turn) {
@@ -68,7 +64,7 @@ void DirectEdit::LoadList() {
   turn.reset();
   switch (loaded) {
     case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
-    case hosts::LoadResult::TooLarge: tooLarge(); return;
+    case hosts::LoadResult::TooLarge: TooLargeToList(); return;
     case hosts::LoadResult::InUse: inUse(); return;
     default: break;
   }
@@ -78,9 +74,7 @@ void DirectEdit::LoadList() {
 void DirectEdit::ShowAllLines() {
   if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
     // The list could not take that many rows.
-    lines_.Clear();
-    LineCount = 0;
-    services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
+    TooLargeToList();
     return;
   }
   LineCount = lines_.Size();
@@ -88,6 +82,12 @@ void DirectEdit::ShowAllLines() {
   std::vector<std::string_view> longest;
   for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
   Window().listWiden(id::List1, longest);
+}
+
+void DirectEdit::TooLargeToList() {
+  lines_.Clear();
+  LineCount = 0;
+  services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
 }
 
 void DirectEdit::List1_Click() {

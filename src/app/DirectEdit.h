@@ -60,6 +60,8 @@ class DirectEdit : public Form {
   void FindLine();
   // Shows every line; on a list that cannot hold them, empties the lines and says so.
   void ShowAllLines();
+  // No lines, and the box that says the file is too large to list.
+  void TooLargeToList();
   // The selected line, when the list has one.
   std::optional<std::size_t> MenuLine();
   // A new text for the line, then shown in the list and the edit field.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
@@ -87,8 +88,9 @@ bool RegisterHelpClass() {
 // The text's longest line and its line height in the dialog font, in pixels.
 SIZE Measure(const std::string& text) {
   SIZE out{0, 0};
-  HDC dc = ::GetDC(nullptr);
-  HGDIOBJ old = ::SelectObject(dc, DialogFont());
+  const WindowDc screen(nullptr);
+  const HDC dc = screen.get();
+  const SelectedObject font(dc, DialogFont());
   TEXTMETRICA metrics{};
   ::GetTextMetricsA(dc, &metrics);
   std::size_t start = 0;
@@ -105,8 +107,6 @@ SIZE Measure(const std::string& text) {
   out.cy = metrics.tmHeight * std::min(lines, kShownLines);
   // Room for one more character, so that no line ever reaches the edge and wraps.
   out.cx += metrics.tmAveCharWidth;
-  ::SelectObject(dc, old);
-  ::ReleaseDC(nullptr, dc);
   return out;
 }
 
