@@ -19,6 +19,7 @@ class MemoryFiles final : public platform::FileSystem {
   struct Entry {
     std::string bytes;
     std::uint32_t attributes = platform::attr::kArchive;
+    std::uint64_t writes = 0;
   };
 
   // Reads come back in pieces no bigger than this, like a pipe or a slow disk would give them.
@@ -41,7 +42,6 @@ class MemoryFiles final : public platform::FileSystem {
     if (entries_.contains(path)) return {nullptr, platform::FileError::AccessDenied};
     return open(path, true, true, false);
   }
-  platform::Opened createTruncate(const std::string& path) override { return open(path, true, true, false); }
 
   platform::FileError rename(const std::string& from, const std::string& to) override {
     if (!entries_.contains(from)) return platform::FileError::NotFound;
@@ -72,6 +72,21 @@ class MemoryFiles final : public platform::FileSystem {
     it->second->attributes = attributes;
     return platform::FileError::None;
   }
+  // Each entry is its own file; a write moves its time on, so a stamp tells every change.
+  std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error) override {
+    auto it = entries_.find(path);
+    if (it == entries_.end()) {
+      if (error) *error = platform::FileError::NotFound;
+      return std::nullopt;
+    }
+    platform::FileStat stat;
+    stat.id = {1, reinterpret_cast<std::uintptr_t>(it->second.get())};
+    stat.size = it->second->bytes.size();
+    stat.writeTime = it->second->writes;
+    stat.attributes = it->second->attributes;
+    if (error) *error = platform::FileError::None;
+    return stat;
+  }
 
  private:
   class OpenFile final : public platform::File {
@@ -89,6 +104,7 @@ class MemoryFiles final : public platform::FileSystem {
       if (!entry_ || !writable_) return false;
       if (entry_->bytes.size() < pos_) entry_->bytes.resize(pos_);
       entry_->bytes.replace(pos_, std::min(size, entry_->bytes.size() - pos_), data, size);
+      ++entry_->writes;
       pos_ += size;
       return true;
     }
@@ -100,6 +116,7 @@ class MemoryFiles final : public platform::FileSystem {
     bool truncate(std::uint64_t length) override {
       if (!entry_ || !writable_) return false;
       entry_->bytes.resize(static_cast<std::size_t>(length));
+      ++entry_->writes;
       pos_ = static_cast<std::size_t>(length);
       return true;
     }
@@ -124,7 +141,10 @@ class MemoryFiles final : public platform::FileSystem {
     } else if (writing && (it->second->attributes & platform::attr::kReadOnly)) {
       return {nullptr, platform::FileError::AccessDenied};
     }
-    if (create) it->second->bytes.clear();
+    if (create) {
+      it->second->bytes.clear();
+      ++it->second->writes;
+    }
     auto file = std::make_unique<OpenFile>(it->second, writing, writing ? static_cast<std::size_t>(-1) : readLimit);
     if (atEnd) file->truncate(it->second->bytes.size());
     return {std::move(file), platform::FileError::None};

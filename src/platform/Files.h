@@ -46,6 +46,28 @@ class File {
   virtual FileError lastError() const { return FileError::Other; }
 };
 
+// One file, whatever the spelling of the path that reached it: drive letters, prefixes, links.
+struct FileId {
+  std::uint32_t volumeSerial = 0;
+  std::uint64_t fileIndex = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// What the file system says of a name without reading the file: enough to tell one file from
+// another and to notice a change. Describes the file a link leads to; `isLink` tells the name is one.
+struct FileStat {
+  FileId id;
+  std::uint64_t size = 0;
+  std::uint64_t writeTime = 0;  // the last write, in the platform's ticks
+  std::uint32_t links = 1;      // how many names the file has
+  std::uint32_t attributes = 0;
+  bool isLink = false;       // the name itself is a symbolic link or a junction
+  bool isDirectory = false;
+  bool dangling = false;     // a link whose target is not there: only isLink holds
+  // Size and write time together: what changes when the file is written.
+  bool SameStamp(const FileStat& other) const { return size == other.size && writeTime == other.writeTime; }
+};
+
 struct Opened {
   std::unique_ptr<File> file;  // null when the open failed
   FileError error = FileError::None;
@@ -59,8 +81,6 @@ class FileSystem {
   virtual Opened openAppend(const std::string& path) = 0;
   // A new file; fails when the name is taken. Temporary files are made with it.
   virtual Opened createNew(const std::string& path) = 0;
-  // Creates the file, or empties it when it exists.
-  virtual Opened createTruncate(const std::string& path) = 0;
   // Fails when `to` exists.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
   // Moves `from` over the existing `to` in one step, written through to the disk.
@@ -74,6 +94,8 @@ class FileSystem {
   // The attribute bits; nothing when the path names nothing.
   virtual std::optional<std::uint32_t> attributes(const std::string& path) = 0;
   virtual FileError setAttributes(const std::string& path, std::uint32_t attributes) = 0;
+  // Nothing when the path names nothing, not even a dangling link; `error` then says why.
+  virtual std::optional<FileStat> stat(const std::string& path, FileError* error = nullptr) = 0;
 };
 
 }  // namespace rs::platform

@@ -60,10 +60,6 @@ Opened RetryingFileSystem::openAppend(const std::string& path) {
   return Wrap(Retry([&] { return inner_.openAppend(path); }, HeldOpen));
 }
 
-Opened RetryingFileSystem::createTruncate(const std::string& path) {
-  return Wrap(Retry([&] { return inner_.createTruncate(path); }, HeldOpen));
-}
-
 FileError RetryingFileSystem::rename(const std::string& from, const std::string& to) {
   return Retry([&] { return inner_.rename(from, to); }, Held);
 }

@@ -35,7 +35,6 @@ class RetryingFileSystem final : public FileSystem {
   Opened openRead(const std::string& path) override;
   Opened openAppend(const std::string& path) override;
   Opened createNew(const std::string& path) override { return Wrap(inner_.createNew(path)); }
-  Opened createTruncate(const std::string& path) override;
   FileError rename(const std::string& from, const std::string& to) override;
   FileError replace(const std::string& from, const std::string& to) override;
   FileError remove(const std::string& path) override { return inner_.remove(path); }
@@ -45,6 +44,7 @@ class RetryingFileSystem final : public FileSystem {
   FileError setAttributes(const std::string& path, std::uint32_t attributes) override {
     return inner_.setAttributes(path, attributes);
   }
+  std::optional<FileStat> stat(const std::string& path, FileError* error) override { return inner_.stat(path, error); }
 
   // Runs `attempt` until `busy` says its answer is no hold, or the time is up; the last answer.
   template <class Attempt, class Busy>

@@ -129,7 +129,9 @@ void RealFiles::unlock(const std::string& path) {
 Opened RealFiles::openRead(const std::string& path) { return inner_->openRead(path); }
 Opened RealFiles::openAppend(const std::string& path) { return inner_->openAppend(path); }
 Opened RealFiles::createNew(const std::string& path) { return inner_->createNew(path); }
-Opened RealFiles::createTruncate(const std::string& path) { return inner_->createTruncate(path); }
+std::optional<platform::FileStat> RealFiles::stat(const std::string& path, FileError* error) {
+  return inner_->stat(path, error);
+}
 FileError RealFiles::rename(const std::string& from, const std::string& to) { return inner_->rename(from, to); }
 FileError RealFiles::replace(const std::string& from, const std::string& to) { return inner_->replace(from, to); }
 FileError RealFiles::remove(const std::string& path) { return inner_->remove(path); }
@@ -173,10 +175,6 @@ Opened RealFiles::openAppend(const std::string& path) {
 Opened RealFiles::createNew(const std::string& path) {
   if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
   return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, true);
-}
-Opened RealFiles::createTruncate(const std::string& path) {
-  if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
-  return OpenWith(path, O_WRONLY | O_CREAT | O_TRUNC, true);
 }
 
 FileError RealFiles::rename(const std::string& from, const std::string& to) {
@@ -259,6 +257,36 @@ FileError RealFiles::setAttributes(const std::string& path, std::uint32_t a) {
   if (marks) marks_[native] = marks;
   else marks_.erase(native);
   return FileError::None;
+}
+
+std::optional<platform::FileStat> RealFiles::stat(const std::string& path, FileError* error) {
+  const auto fail = [&](FileError why) -> std::optional<platform::FileStat> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (locked_.contains(path)) return fail(FileError::SharingViolation);
+  if (path.empty()) return fail(FileError::PathNotFound);
+  const std::string native = Native(path);
+  struct stat own {};
+  if (::lstat(native.c_str(), &own) != 0) return fail(FromErrno(errno, path));
+  platform::FileStat stat;
+  stat.isLink = S_ISLNK(own.st_mode);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    if (!stat.isLink) return fail(FromErrno(errno, path));
+    stat.dangling = true;
+    if (error) *error = FileError::None;
+    return stat;
+  }
+  stat.id = {static_cast<std::uint32_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  stat.size = static_cast<std::uint64_t>(st.st_size);
+  stat.writeTime = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+                   static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+  stat.links = static_cast<std::uint32_t>(st.st_nlink);
+  stat.isDirectory = S_ISDIR(st.st_mode);
+  stat.attributes = attributes(path).value_or(0);
+  if (error) *error = FileError::None;
+  return stat;
 }
 #endif
 
@@ -377,7 +405,6 @@ bool FaultyFiles::Holdable(Op op) {
   switch (op) {
     case Op::OpenRead:
     case Op::OpenAppend:
-    case Op::CreateTruncate:
     case Op::Read:
     case Op::Write:
     case Op::Rename:
@@ -424,10 +451,6 @@ Opened FaultyFiles::createNew(const std::string& path) {
   if (shouldFail(Op::CreateNew, path)) return {nullptr, failure(openError)};
   return wrap(inner_.createNew(path), path);
 }
-Opened FaultyFiles::createTruncate(const std::string& path) {
-  if (shouldFail(Op::CreateTruncate, path)) return {nullptr, failure(openError)};
-  return wrap(inner_.createTruncate(path), path);
-}
 FileError FaultyFiles::rename(const std::string& from, const std::string& to) {
   if (shouldFail(Op::Rename, to)) return failure();
   return inner_.rename(from, to);
@@ -456,6 +479,13 @@ FileError FaultyFiles::setAttributes(const std::string& path, std::uint32_t attr
   if (shouldFail(Op::SetAttributes, path)) return FileError::Other;
   return inner_.setAttributes(path, attributes);
 }
+std::optional<platform::FileStat> FaultyFiles::stat(const std::string& path, FileError* error) {
+  if (shouldFail(Op::Stat, path)) {
+    if (error) *error = FileError::Other;
+    return std::nullopt;
+  }
+  return inner_.stat(path, error);
+}
 
 const char* ToString(FaultyFiles::Op op) {
   using Op = FaultyFiles::Op;
@@ -463,7 +493,6 @@ const char* ToString(FaultyFiles::Op op) {
     case Op::OpenRead: return "openRead";
     case Op::OpenAppend: return "openAppend";
     case Op::CreateNew: return "createNew";
-    case Op::CreateTruncate: return "createTruncate";
     case Op::Read: return "read";
     case Op::Write: return "write";
     case Op::Flush: return "flush";
@@ -477,6 +506,7 @@ const char* ToString(FaultyFiles::Op op) {
     case Op::SetAttributes: return "setAttributes";
     case Op::Link: return "link";
     case Op::Copy: return "copy";
+    case Op::Stat: return "stat";
   }
   return "?";
 }

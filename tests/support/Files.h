@@ -24,7 +24,6 @@ class RealFiles final : public platform::FileSystem {
   platform::Opened openRead(const std::string& path) override;
   platform::Opened openAppend(const std::string& path) override;
   platform::Opened createNew(const std::string& path) override;
-  platform::Opened createTruncate(const std::string& path) override;
   platform::FileError rename(const std::string& from, const std::string& to) override;
   platform::FileError replace(const std::string& from, const std::string& to) override;
   platform::FileError remove(const std::string& path) override;
@@ -32,6 +31,7 @@ class RealFiles final : public platform::FileSystem {
   platform::FileError copy(const std::string& from, const std::string& to) override;
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
+  std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error = nullptr) override;
   // Natively, link() fails as on a file system without links, so copy() makes the backups.
   bool noLinks = false;
 
@@ -73,8 +73,8 @@ void MakeDir(const std::string& path);
 class FaultyFiles final : public platform::FileSystem {
  public:
   enum class Op {
-    OpenRead, OpenAppend, CreateNew, CreateTruncate, Read, Write, Flush, Size, Truncate, Close,
-    Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy,
+    OpenRead, OpenAppend, CreateNew, Read, Write, Flush, Size, Truncate, Close,
+    Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy, Stat,
   };
   struct Step {
     Op op;
@@ -85,7 +85,6 @@ class FaultyFiles final : public platform::FileSystem {
   platform::Opened openRead(const std::string& path) override;
   platform::Opened openAppend(const std::string& path) override;
   platform::Opened createNew(const std::string& path) override;
-  platform::Opened createTruncate(const std::string& path) override;
   platform::FileError rename(const std::string& from, const std::string& to) override;
   platform::FileError replace(const std::string& from, const std::string& to) override;
   platform::FileError remove(const std::string& path) override;
@@ -93,6 +92,7 @@ class FaultyFiles final : public platform::FileSystem {
   platform::FileError copy(const std::string& from, const std::string& to) override;
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
+  std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error = nullptr) override;
 
   // Steps a hold can refuse: those that open the file, read or write it, or give it a new name.
   static bool Holdable(Op op);

@@ -126,18 +126,6 @@ Opened Win32FileSystem::createNew(const std::string& path) {
   return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
 }
 
-Opened Win32FileSystem::createTruncate(const std::string& path) {
-  // CREATE_ALWAYS refuses a hidden or system file unless asked for the same marks: keep them.
-  DWORD flags = FILE_ATTRIBUTE_NORMAL;
-  const DWORD existing = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
-  if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) {
-    if (existing & FILE_ATTRIBUTE_READONLY) return {nullptr, FileError::AccessDenied};
-    const DWORD marks = existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
-    if (marks) flags = marks;
-  }
-  return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, flags);
-}
-
 FileError Win32FileSystem::rename(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FileError::PathNotFound;
   return ::MoveFileA(from.c_str(), to.c_str()) ? FileError::None : LastFileError();
@@ -178,6 +166,46 @@ std::optional<std::uint32_t> Win32FileSystem::attributes(const std::string& path
 FileError Win32FileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
   if (path.empty()) return FileError::PathNotFound;
   return ::SetFileAttributesA(path.c_str(), attributes) ? FileError::None : LastFileError();
+}
+
+std::optional<FileStat> Win32FileSystem::stat(const std::string& path, FileError* error) {
+  const auto fail = [&](FileError why) -> std::optional<FileStat> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (path.empty()) return fail(FileError::PathNotFound);
+  FileStat stat;
+  // The name's own attributes: a link or junction is a reparse point, whatever it leads to.
+  WIN32_FILE_ATTRIBUTE_DATA own{};
+  const bool named = ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &own) != 0;
+  if (!named) return fail(LastFileError());
+  stat.isLink = (own.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  // No access asked: a file held without sharing still tells what it is. Backup semantics open a folder.
+  HANDLE h = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const FileError why = LastFileError();
+    if (stat.isLink && (why == FileError::NotFound || why == FileError::PathNotFound)) {
+      stat.dangling = true;
+      stat.attributes = own.dwFileAttributes;
+      if (error) *error = FileError::None;
+      return stat;
+    }
+    return fail(why);
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool got = ::GetFileInformationByHandle(h, &info) != 0;
+  const FileError why = got ? FileError::None : LastFileError();
+  ::CloseHandle(h);
+  if (!got) return fail(why);
+  stat.id = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  stat.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  stat.writeTime = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+  stat.links = info.nNumberOfLinks;
+  stat.attributes = info.dwFileAttributes;
+  stat.isDirectory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (error) *error = FileError::None;
+  return stat;
 }
 
 }  // namespace rs::platform::win32

@@ -55,6 +55,7 @@ class ScratchFolder {
     std::filesystem::remove_all(path_, ec);
   }
   std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+  const std::string& path() const { return path_; }
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (auto& entry : std::filesystem::directory_iterator(path_))
@@ -113,7 +114,6 @@ TEST_F(FilesBackend, EachFailedOpenReportsWhatWentWrong) {
   const Open read = [](Win32FileSystem& f, const std::string& p) { return f.openRead(p); };
   const Open append = [](Win32FileSystem& f, const std::string& p) { return f.openAppend(p); };
   const Open create = [](Win32FileSystem& f, const std::string& p) { return f.createNew(p); };
-  const Open truncate = [](Win32FileSystem& f, const std::string& p) { return f.createTruncate(p); };
   const struct {
     const char* what;
     Open open;
@@ -128,7 +128,6 @@ TEST_F(FilesBackend, EachFailedOpenReportsWhatWentWrong) {
       {"append to a read-only file", append, dir / "readonly", FileError::AccessDenied},
       {"append to a folder", append, dir / "folder", FileError::AccessDenied},
       {"append to an empty path", append, "", FileError::PathNotFound},
-      {"empty a read-only file", truncate, dir / "readonly", FileError::AccessDenied},
       {"create a name that is taken", create, dir / "present", FileError::Other},
   };
   for (const auto& c : cases) {
@@ -146,7 +145,6 @@ TEST_F(FilesBackend, AFileHeldWithoutSharingIsASharingViolation) {
     Held held(path);
     EXPECT_EQ(Describe(files.openRead(path).error), "SharingViolation");
     EXPECT_EQ(Describe(files.openAppend(path).error), "SharingViolation");
-    EXPECT_EQ(Describe(files.createTruncate(path).error), "SharingViolation");
     EXPECT_EQ(Describe(files.remove(path)), "SharingViolation");
   }
   EXPECT_EQ(Read(path), "127.0.0.1 localhost\r\n");
@@ -197,7 +195,7 @@ TEST_F(FilesBackend, ReadsToTheEndThenReportsZero) {
 
 TEST_F(FilesBackend, TruncateCutsTheFileAndWritingGoesOnFromThere) {
   const std::string path = dir / "f";
-  auto opened = files.createTruncate(path);
+  auto opened = files.createNew(path);
   ASSERT_NE(opened.file, nullptr);
   ASSERT_TRUE(opened.file->write("0123456789", 10));
   ASSERT_TRUE(opened.file->truncate(4));
@@ -207,19 +205,37 @@ TEST_F(FilesBackend, TruncateCutsTheFileAndWritingGoesOnFromThere) {
   EXPECT_EQ(Read(path), "0123ab");
 }
 
-TEST_F(FilesBackend, CreateTruncateEmptiesAHiddenFileAndKeepsItsMarks) {
+TEST_F(FilesBackend, StatTellsOneFileWhateverItsSpellingAndNoticesAWrite) {
   const std::string path = dir / "hosts";
-  Write(path, "old bytes");
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-  auto opened = files.createTruncate(path);
-  ASSERT_NE(opened.file, nullptr) << Describe(opened.error);
-  ASSERT_TRUE(opened.file->write("new", 3));
-  opened.file.reset();
-  EXPECT_EQ(Read(path), "new");
-  const auto a = files.attributes(path);
-  ASSERT_TRUE(a.has_value());
-  EXPECT_EQ(*a & (platform::attr::kHidden | platform::attr::kSystem),
-            platform::attr::kHidden | platform::attr::kSystem);
+  Write(path, "127.0.0.1 localhost\r\n");
+  const auto first = files.stat(path, nullptr);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 21u);
+  EXPECT_EQ(first->links, 1u);
+  EXPECT_FALSE(first->isLink);
+  EXPECT_FALSE(first->isDirectory);
+  // Other names of the same file: the long-path prefix, another case, a detour through "..".
+  std::string upper = path;
+  for (auto& c : upper) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  const std::string folder = dir.path().substr(dir.path().rfind('\\') + 1);
+  for (const std::string& other : {"\\\\?\\" + path, upper, dir / ("..\\" + folder + "\\hosts")}) {
+    const auto again = files.stat(other, nullptr);
+    ASSERT_TRUE(again.has_value()) << other;
+    EXPECT_TRUE(again->id == first->id) << other;
+  }
+  Write(dir / "other", "127.0.0.1 localhost\r\n");
+  EXPECT_FALSE(files.stat(dir / "other", nullptr)->id == first->id);
+  ASSERT_TRUE(CreateHardLinkA((dir / "second").c_str(), path.c_str(), nullptr));
+  EXPECT_EQ(files.stat(path, nullptr)->links, 2u);
+  EXPECT_TRUE(files.stat(dir / "second", nullptr)->id == first->id);
+
+  Sleep(20);
+  Write(path, "127.0.0.1 localhost\r\n10.0.0.1 a\r\n");
+  EXPECT_FALSE(files.stat(path, nullptr)->SameStamp(*first));
+  EXPECT_TRUE(files.stat(dir.path(), nullptr)->isDirectory);
+  FileError why = FileError::None;
+  EXPECT_FALSE(files.stat(dir / "missing", &why).has_value());
+  EXPECT_EQ(Describe(why), "NotFound");
 }
 
 TEST_F(FilesBackend, ReplaceLeavesOneFileWithTheNewBytes) {
