@@ -8,10 +8,7 @@
 
 #include "app/DirectEditLayout.h"
 #include "app/HostsInUse.h"
-#include "app/Ravelstone.h"
-#include "app/RavelstoneLayout.h"
 #include "hosts/FindLine.h"
-#include "hosts/Fingerprint.h"
 #include "hosts/SwitchLine.h"
 #include "hosts/Text.h"
 
@@ -37,11 +34,14 @@ constexpr std::string_view kChangedOutside =
     "No keeps the file as it is; Refresh reads it again.";
 }  // namespace
 
-DirectEdit::DirectEdit(Application& app, platform::Services& services, Ravelstone& main)
-    : Form(app, DirectEditLayout()), services_(services), main_(main) {}
+DirectEdit::DirectEdit(Application& app, platform::Services& services, hosts::HostsDocument& document,
+                       MainWindowLink& main)
+    : Form(app, DirectEditLayout()), services_(services), document_(document), main_(main), lines_(document.Lines()) {}
 
 void DirectEdit::Form_Load() {
-  FilePath = main_.Text(ravelstone_ids::HostsFile);
+  // Reading the field runs the main window's start-up when it is not loaded; it shows the path of
+  // the file chosen last, start-up or browse.
+  document_.SetPath(main_.HostsFileField());
   LoadList();
 }
 
@@ -49,26 +49,17 @@ void DirectEdit::Command1_Click() { LoadList(); }
 
 void DirectEdit::LoadList() {
   Window().listClear(id::List1);
-  LineCount = 0;
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
-  const auto inUse = [&] { services_.messageBox.show(kHostsInUse, platform::mb::kStopOk); };
-  auto turn = services_.hostsLock.take(FilePath);
-  if (!turn) {
-    lines_.Clear();  // as a load that fails does: the list is empty, so Save must have nothing to write
-    inUse();
-    return;
-  }
-  const auto loaded = lines_.Load(services_.files, FilePath);
-  turn.reset();
-  switch (loaded) {
+  switch (document_.Load()) {
     case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
     case hosts::LoadResult::TooLarge: TooLargeToList(); return;
-    case hosts::LoadResult::InUse: inUse(); return;
+    case hosts::LoadResult::InUse: Box(kHostsInUse, platform::mb::kStopOk); return;
     default: break;
   }
   ShowAllLines();
+  ShowSelected();
 }
 
 void DirectEdit::ShowAllLines() {
@@ -77,17 +68,17 @@ void DirectEdit::ShowAllLines() {
     TooLargeToList();
     return;
   }
-  LineCount = lines_.Size();
   // Room to scroll sideways to the end of the longest lines, measured in place of all of them.
   std::vector<std::string_view> longest;
   for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
   Window().listWiden(id::List1, longest);
 }
 
+void DirectEdit::ShowSelected() { Window().listSelect(id::List1, SelectedIndex); }
+
 void DirectEdit::TooLargeToList() {
-  lines_.Clear();
-  LineCount = 0;
-  services_.messageBox.show(kTooLarge, platform::mb::kStopOk);
+  document_.Close();
+  Box(kTooLarge, platform::mb::kStopOk);
 }
 
 void DirectEdit::List1_Click() {
@@ -103,12 +94,13 @@ void DirectEdit::Enter_Click() {
   if (text.empty() || text == shownInField_) return;  // nothing typed: the item stays whole
   // One item is one line of the file: a break would split it into two at the next load.
   if (hosts::HasLineBreak(text)) {
-    services_.messageBox.show(kNotOneLine, platform::mb::kStopOk);
+    Box(kNotOneLine, platform::mb::kStopOk);
     return;
   }
   if (lines_.Replace(SelectedIndex, text)) {
     ListChanged(SelectedIndex, ListChange::Text);
     shownInField_.reset();
+    ShowSelected();
   }
 }
 
@@ -119,60 +111,28 @@ void DirectEdit::Delete_Click() {
   ListChanged(SelectedIndex, ListChange::Removed);
   SetText(id::Text1, "");
   shownInField_.reset();
+  // SelectedIndex now names the line that moved into the gap: the one the next Enter or Delete takes.
+  ShowSelected();
 }
 
 void DirectEdit::exit_Click() {
   Unload();
-  lines_.Clear();  // the list is gone with the window; a block list's lines need not stay in memory
-  main_.Show();
+  document_.Close();  // the list is gone with the window; a block list's lines need not stay in memory
+  main_.ShowMain();
 }
 
 void DirectEdit::SaveChange_Click() {
-  const auto inUse = [&] { services_.messageBox.show(kHostsInUse, platform::mb::kStopOk); };
-  // Our turn on the file from the check to the replace, so no other copy's append lands between.
-  auto turn = services_.hostsLock.take(FilePath);
-  if (!turn) {
-    inUse();
-    return;
-  }
-  // Lines read from the file must not silently replace what another program wrote there since.
-  if (lines_.FromFile()) {
-    const auto check = lines_.CheckFile(services_.files, FilePath);
-    if (check == hosts::FileCheck::InUse) {
-      turn.reset();
-      inUse();
-      return;
-    }
-    if (check == hosts::FileCheck::Changed) {
-      // Yes replaces the file as it was when asked: a line another copy added while the question
-      // was up, the turn given back, would be lost after that copy said it was added. Ask again.
-      for (auto asked = hosts::ReadFingerprint(services_.files, FilePath);;) {
-        // No box may keep the turn from other copies while it waits on the user.
-        turn.reset();
-        if (services_.messageBox.show(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) !=
-            platform::mb::kYes)
-          return;
-        turn = services_.hostsLock.take(FilePath);
-        if (!turn) {
-          inUse();
-          return;
-        }
-        auto now = hosts::ReadFingerprint(services_.files, FilePath);
-        if (now == asked) break;
-        asked = std::move(now);
-      }
-    }
-  }
-  const auto saved = lines_.Save(services_.files, FilePath);
-  turn.reset();
+  const auto saved = document_.Save(
+      [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; });
   switch (saved) {
-    case hosts::ReplaceResult::Replaced: break;
-    case hosts::ReplaceResult::FolderMissing: main_.FileNotFound(); break;
-    case hosts::ReplaceResult::CannotWrite: services_.messageBox.show(kCannotWrite, platform::mb::kStopOk); break;
-    case hosts::ReplaceResult::InUse: inUse(); break;
+    case hosts::SaveOutcome::Saved:
+    case hosts::SaveOutcome::Kept: break;
+    case hosts::SaveOutcome::FolderMissing: main_.FileNotFound(); break;
+    case hosts::SaveOutcome::CannotWrite: Box(kCannotWrite, platform::mb::kStopOk); break;
+    case hosts::SaveOutcome::InUse: Box(kHostsInUse, platform::mb::kStopOk); break;
     // The file is there, but these lines were never read from it.
-    case hosts::ReplaceResult::Declined: services_.messageBox.show(kNotRead, platform::mb::kStopOk); break;
-    case hosts::ReplaceResult::Failed: services_.messageBox.show(kNotSaved, platform::mb::kStopOk); break;
+    case hosts::SaveOutcome::NotRead: Box(kNotRead, platform::mb::kStopOk); break;
+    case hosts::SaveOutcome::Failed: Box(kNotSaved, platform::mb::kStopOk); break;
   }
 }
 
@@ -196,7 +156,7 @@ void DirectEdit::FindLine() {
   const std::size_t from = selected ? *selected : lines_.Size();
   const auto found = hosts::FindLine(lines_, findText_, from, findMatchCase_, findDown_);
   if (!found) {
-    services_.messageBox.show("Cannot find \"" + findText_ + "\".", platform::mb::kInformationOk);
+    Box("Cannot find \"" + findText_ + "\".", platform::mb::kInformationOk);
     return;
   }
   ShowLine(*found);
@@ -220,12 +180,8 @@ void DirectEdit::ListChanged(std::size_t index, ListChange change) {
       Window().listInvalidate(id::List1, index);
       widen();
       break;
-    case ListChange::Removed:
-      Window().listRemove(id::List1, index);
-      --LineCount;
-      break;
+    case ListChange::Removed: Window().listRemove(id::List1, index); break;
     case ListChange::Inserted:
-      ++LineCount;
       // A list short of room for one more row takes them all anew, or says the file is too large.
       if (!Window().listInsert(id::List1, index)) ShowAllLines();
       else widen();

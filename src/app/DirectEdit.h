@@ -8,16 +8,19 @@
 #include <string_view>
 
 #include "app/Form.h"
-#include "hosts/HostsLines.h"
+#include "app/WindowLinks.h"
+#include "hosts/HostsDocument.h"
 #include "platform/Services.h"
 
 namespace rs::app {
 
-class Ravelstone;
-
-class DirectEdit : public Form {
+class DirectEdit : public Form, public EditorLink {
  public:
-  DirectEdit(Application& app, platform::Services& services, Ravelstone& main);
+  DirectEdit(Application& app, platform::Services& services, hosts::HostsDocument& document,
+             MainWindowLink& main);
+
+  void ShowEditor() override { Show(); }
+  void ShowEditorAt(std::uint64_t line) override { ShowLine(line); }
 
   void Form_Load() override;
   void Command1_Click();
@@ -43,10 +46,12 @@ class DirectEdit : public Form {
   // Also Ctrl+C on the list: the selected line's text to the clipboard.
   void mnuCopy_Click();
 
-  std::string FilePath;
-  // Items in List1; no 16-bit limit, so a block list of millions of lines fits.
-  std::size_t LineCount = 0;
-  // The item Enter replaces and Delete removes; kept while the window is unloaded.
+  // The path of the file listed: the document's.
+  const std::string& FilePath() const { return document_.Path(); }
+  // Items in List1: the lines of the document. No 16-bit limit, so a block list of millions fits.
+  std::size_t LineCount() const { return document_.Lines().Size(); }
+  // The item Enter replaces and Delete removes; kept while the window is unloaded. The list shows
+  // it selected after every change the window makes; when it names no item, nothing is.
   std::size_t SelectedIndex = 0;
 
  protected:
@@ -57,6 +62,9 @@ class DirectEdit : public Form {
 
  private:
   void LoadList();
+  // Shows item SelectedIndex selected and in view, or nothing selected when there is no such item;
+  // the edit field stays as it is (only a click puts the line there).
+  void ShowSelected();
   void FindLine();
   // Shows every line; on a list that cannot hold them, empties the lines and says so.
   void ShowAllLines();
@@ -72,9 +80,10 @@ class DirectEdit : public Form {
   void ListChanged(std::size_t index, ListChange change);
 
   platform::Services& services_;
-  Ravelstone& main_;
-  // What List1 shows, kept here too so that a save needs no round trip through the list box.
-  hosts::HostsLines lines_;
+  hosts::HostsDocument& document_;
+  MainWindowLink& main_;
+  // What List1 shows: the document's lines, so a save needs no round trip through the list box.
+  hosts::HostsLines& lines_;
   // The selected item's text as the edit field took it. A field holds no NUL, so for a line with
   // one this is only its start: Enter on an untouched field must not cut the line down to it.
   std::optional<std::string> shownInField_;

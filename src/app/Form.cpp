@@ -11,23 +11,34 @@ namespace rs::app {
 Application::Application(platform::WindowSystem& windows, platform::MessageBox& messageBox)
     : windows_(windows), messageBox_(messageBox) {}
 
-void Application::dispatch(const std::function<void()>& handler) {
+void Application::dispatch(const std::function<void()>& handler, const Form* source) {
   if (ended_) return;
+  // Events the echo probe lets through while a command runs are that command's: its window owns.
+  if (depth_ == 0) source_ = source;
   ++depth_;
   try {
     handler();
   } catch (const std::bad_alloc&) {
-    messageBox_.show("Not enough memory to finish this command. Nothing was written.", platform::mb::kStopOk);
+    Box("Not enough memory to finish this command. Nothing was written.", platform::mb::kStopOk);
   } catch (const std::exception& e) {
-    messageBox_.show(std::string("Unexpected error: ") + e.what(), platform::mb::kStopOk);
+    Box(std::string("Unexpected error: ") + e.what(), platform::mb::kStopOk);
   } catch (...) {
-    messageBox_.show("Unexpected error.", platform::mb::kStopOk);
+    Box("Unexpected error.", platform::mb::kStopOk);
   }
   --depth_;
+  if (depth_ == 0) source_ = nullptr;
   if (depth_ == 0) {
     retired_.clear();
     if (loaded_ == 0) endProgram();
   }
+}
+
+std::uintptr_t Application::BoxOwner() const {
+  return source_ && source_->Visible() ? source_->Handle() : 0;
+}
+
+int Application::Box(std::string_view text, int code, std::optional<std::string_view> title) {
+  return messageBox_.show(text, code, title, BoxOwner());
 }
 
 void Application::endProgram() {
@@ -89,26 +100,26 @@ void Form::SetCaption(std::string_view text) { Window().setCaption(text); }
 void Form::onCommand(int id) {
   app_.dispatch([&] {
     if (window_) OnCommand(id);
-  });
+  }, this);
 }
 
 void Form::onClose() {
   app_.dispatch([&] {
     if (window_) OnClose();
-  });
+  }, this);
 }
 
 void Form::onFind(std::string_view text, bool matchCase, bool down) {
   // The text lives in the dialog, which the handler may close: keep a copy.
   app_.dispatch([&, copy = std::string(text)] {
     if (window_) OnFind(copy, matchCase, down);
-  });
+  }, this);
 }
 
 void Form::onContextMenu(int id) {
   app_.dispatch([&] {
     if (window_) OnContextMenu(id);
-  });
+  }, this);
 }
 
 }  // namespace rs::app

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +24,14 @@ class Application {
 
   // Runs one event handler. No exception leaves it; when the outermost handler returns and no
   // window is loaded any more, the program ends.
-  void dispatch(const std::function<void()>& handler);
+  void dispatch(const std::function<void()>& handler, const Form* source = nullptr);
+  // What a box or dialog is shown above: the window whose event is being handled, while it is on
+  // the screen; none before any window has been shown (the start-up's boxes stand on their own).
+  std::uintptr_t BoxOwner() const;
+  // A message box above BoxOwner().
+  int Box(std::string_view text, int code, std::optional<std::string_view> title = std::nullopt);
   void endProgram();
   bool ended() const { return ended_; }
-  int loadedCount() const { return loaded_; }
   platform::WindowSystem& windows() { return windows_; }
 
  private:
@@ -37,6 +43,7 @@ class Application {
   platform::MessageBox& messageBox_;
   int loaded_ = 0;
   int depth_ = 0;
+  const Form* source_ = nullptr;  // the form whose event the outermost handler serves
   bool ended_ = false;
   // Windows unloaded inside a handler are freed once the handler is done: the handler may be
   // running inside that very window's procedure.
@@ -56,6 +63,8 @@ class Form : private platform::WindowEvents {
   void Hide();
   void Unload();
   bool Visible() const;
+  // The window's handle, 0 while it is not loaded.
+  std::uintptr_t Handle() const { return window_ ? window_->handle() : 0; }
 
   // Control access loads the window, as reading a control of an unloaded window does.
   std::string Text(int id);
@@ -78,6 +87,9 @@ class Form : private platform::WindowEvents {
   virtual void OnContextMenu(int /*id*/) {}
 
   Application& app() { return app_; }
+  int Box(std::string_view text, int code, std::optional<std::string_view> title = std::nullopt) {
+    return app_.Box(text, code, title);
+  }
 
  private:
   void onCommand(int id) final;

@@ -1,6 +1,5 @@
 #include "app/Ravelstone.h"
 
-#include "app/DirectEdit.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/Discovery.h"
 #include "hosts/Text.h"
@@ -17,8 +16,16 @@ constexpr std::string_view kStartupFilter = "Host file (hosts)|hosts*|Programs (
 
 }  // namespace
 
-Ravelstone::Ravelstone(Application& app, platform::Services& services, settings::Registry& registry)
-    : Form(app, RavelstoneLayout()), services_(services), registry_(registry) {}
+Ravelstone::Ravelstone(Application& app, platform::Services& services, settings::Registry& registry,
+                       hosts::HostsDocument& document)
+    : Form(app, RavelstoneLayout()), services_(services), registry_(registry), document_(document) {}
+
+void Ravelstone::SetHostFile(std::string path) {
+  document_.SetPath(std::move(path));
+  if (Loaded()) SetText(id::HostsFile, document_.Path());
+}
+
+std::string Ravelstone::HostsFileField() { return Text(id::HostsFile); }
 
 void Ravelstone::LoadWindowsDirectory() {
   registry_.WindowsDir = hosts::QueryWindowsDirectory(services_.system);
@@ -31,18 +38,19 @@ void Ravelstone::Form_Load() {
   CommonDialog1 = {};
   LoadWindowsDirectory();
   EnsureHostsFile();
-  HostFile = registry_
-                 .GetSettingString(platform::kHkeyCurrentUser, settings::SettingsKeyPath,
-                                   settings::HostsFileValue)
-                 .value_or("");
+  // The path alone: the hidden field gets it below, once a path is known.
+  document_.SetPath(registry_
+                        .GetSettingString(platform::kHkeyCurrentUser, settings::SettingsKeyPath,
+                                          settings::HostsFileValue)
+                        .value_or(""));
   SetText(id::SiteAddressT, "");
   SetText(id::IPnumberT, "");
-  if (hosts::TrimSpaces(HostFile).empty()) {
-    services_.messageBox.show(kStartupMessage, platform::mb::kOkOnly);
+  if (hosts::TrimSpaces(HostFile()).empty()) {
+    Box(kStartupMessage, platform::mb::kOkOnly);
     // No starting folder here: the dialog opens where the system places it.
     if (!Browse(kStartupFilter, nullptr)) return;
   }
-  SetText(id::HostsFile, HostFile);
+  SetText(id::HostsFile, HostFile());
   const auto version = services_.system.programVersion();
   SetCaption("Ravelstone Beta V" + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
              std::to_string(version.revision));
@@ -53,17 +61,18 @@ bool Ravelstone::Browse(std::string_view filter, const std::string* initDir) {
   CommonDialog1.Flags = platform::kOfnHideReadOnly;
   CommonDialog1.CancelError = true;
   CommonDialog1.Filter = std::string(filter);
-  const auto result = services_.dialogs.ShowOpen(CommonDialog1, Window().handle());
+  const auto result = services_.dialogs.ShowOpen(CommonDialog1, app().BoxOwner());
   if (result == platform::OpenResult::Cancelled && CommonDialog1.CancelError) return false;
-  // A dialog that failed is not told apart from a choice: whatever FileName holds is taken.
-  HostFile = CommonDialog1.FileName;
+  // A dialog that failed is not told apart from a choice: whatever FileName holds is taken. The
+  // hidden field follows, so the editor's next load reads the file chosen last.
+  SetHostFile(CommonDialog1.FileName);
   registry_.SaveSettingString(platform::kHkeyCurrentUser, settings::SettingsKeyPath, settings::HostsFileValue,
-                              HostFile);
+                              HostFile());
   return true;
 }
 
 void Ravelstone::FileNotFound() {
-  services_.messageBox.show(
+  Box(
       "Can not locate 'Hosts' file you will have to find it manually. The file must be in your windows directory.",
       platform::mb::kOkOnly);
   Browse("Host file (hosts)|hosts|Programs (*.exe)|*.exe|All files (*.*)|*.*", &registry_.WindowsDir);
@@ -85,7 +94,7 @@ void Ravelstone::OptMenu2_Click() {
 
 void Ravelstone::EditFile_Click() {
   Unload();
-  directEdit_->Show();
+  editor_->ShowEditor();
 }
 
 void Ravelstone::OptMenu1_Click() { EditFile_Click(); }

@@ -5,20 +5,21 @@
 #include <string>
 
 #include "app/Form.h"
+#include "app/WindowLinks.h"
+#include "hosts/HostsDocument.h"
 #include "lookup/SiteLookup.h"
 #include "platform/Services.h"
 #include "settings/Registry.h"
 
 namespace rs::app {
 
-class DirectEdit;
-
-class Ravelstone : public Form {
+class Ravelstone : public Form, public MainWindowLink {
  public:
-  Ravelstone(Application& app, platform::Services& services, settings::Registry& registry);
+  Ravelstone(Application& app, platform::Services& services, settings::Registry& registry,
+             hosts::HostsDocument& document);
 
   // The editor is made after the main window; the two reach each other from then on.
-  void SetDirectEdit(DirectEdit& directEdit) { directEdit_ = &directEdit; }
+  void SetEditor(EditorLink& editor) { editor_ = &editor; }
 
   void Form_Load() override;
   void RodeVu_Click();
@@ -32,10 +33,14 @@ class Ravelstone : public Form {
   void FindFileOpt_Click();
 
   // Tells the user the hosts file cannot be found, lets them browse for it and stores the choice.
-  void FileNotFound();
+  void FileNotFound() override;
+  std::string HostsFileField() override;
+  void ShowMain() override { Show(); }
 
-  // Full path of the hosts file the main window's own commands use; empty while none is known.
-  std::string HostFile;
+  // Full path of the hosts file: the document's, which every command and the editor use.
+  const std::string& HostFile() const { return document_.Path(); }
+  // A new path for the hosts file; the hidden HostsFile field shows it too while the window is loaded.
+  void SetHostFile(std::string path);
   // The common dialog control: a control, so it starts afresh with each load of the window.
   platform::CommonDialog CommonDialog1;
   // What the lookup keeps between Find IP commands.
@@ -61,7 +66,8 @@ class Ravelstone : public Form {
 
   platform::Services& services_;
   settings::Registry& registry_;
-  DirectEdit* directEdit_ = nullptr;
+  hosts::HostsDocument& document_;
+  EditorLink* editor_ = nullptr;
   // The running Find IP's lookup, which holds its session and ICMP handle; empty between commands.
   std::optional<lookup::SiteLookup> findIp_;
 };

@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/DirectEdit.h"
 #include "app/HostsInUse.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/AddEntry.h"
-#include "hosts/AddScan.h"
 #include "hosts/EntryCheck.h"
+#include "hosts/HostsDocument.h"
 #include "hosts/Text.h"
 
 namespace rs::app {
@@ -46,70 +45,19 @@ enum class Restart { NotOffered, Declined, Started };
 
 // A refusal that administrator rights would lift: access denied on a file not marked read-only,
 // in a process running without the rights its user holds. Then Add asks rather than only tells.
-Restart OfferRestartAsAdministrator(platform::Services& services, FileError error, const std::string& path,
-                                    std::uintptr_t owner) {
+Restart OfferRestartAsAdministrator(platform::Services& services, Application& app, FileError error,
+                                    const std::string& path) {
   if (error != FileError::AccessDenied) return Restart::NotOffered;
   if (services.elevation.tokenElevationType() != platform::TokenElevation::Limited) return Restart::NotOffered;
   const auto attributes = services.files.attributes(path);
   if (attributes && (*attributes & platform::attr::kReadOnly)) return Restart::NotOffered;
-  if (services.messageBox.show(kRestartAsAdministrator, mb::kExclamationYesNoDefaultNo) != mb::kYes)
-    return Restart::NotOffered;
-  switch (services.elevation.restartAsAdministrator(owner)) {
+  if (app.Box(kRestartAsAdministrator, mb::kExclamationYesNoDefaultNo) != mb::kYes) return Restart::NotOffered;
+  switch (services.elevation.restartAsAdministrator(app.BoxOwner())) {
     case platform::RunAsResult::Started: return Restart::Started;
     case platform::RunAsResult::Cancelled: return Restart::Declined;
     case platform::RunAsResult::Failed: break;
   }
   return Restart::NotOffered;
-}
-
-enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded };
-
-struct AddResult {
-  AddOutcome outcome;
-  std::uint64_t line = 0;              // with Duplicate, the line that starts with the IP number
-  FileError error = FileError::Other;  // with CannotWrite, why the file would not open for appending
-};
-
-// The file's part of Add, within this copy's turn on it: the scan, then the append unless a line
-// starts with the IP number. Every file is closed and the turn given back before any box is up.
-AddResult AppendUnlessThere(platform::Services& services, const std::string& path, const std::string& ip,
-                            const std::string& site) {
-  const auto turn = services.hostsLock.take(path);
-  if (!turn) return {AddOutcome::InUse};
-  auto reading = services.files.openRead(path);
-  // A file held by another program is there: browsing for it would only mislead.
-  if (!reading.file)
-    return {reading.error == FileError::SharingViolation ? AddOutcome::InUse : AddOutcome::NotFound};
-  const auto scan = hosts::ScanForFirstField(*reading.file, ip);
-  const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
-  reading.file->close();
-  reading.file.reset();
-  // Lines never read may hold the IP number already.
-  if (!scan.found && scan.readFailed) return {readHeld ? AddOutcome::InUse : AddOutcome::ReadFailed};
-
-  auto appending = services.files.openAppend(path);
-  if (scan.found) {
-    // Nothing is written on either answer, so a failed open for appending makes no difference.
-    if (appending.file) appending.file->close();
-    return {AddOutcome::Duplicate, scan.line};
-  }
-  if (!appending.file) {
-    switch (appending.error) {
-      case FileError::NotFound:
-      case FileError::PathNotFound: return {AddOutcome::NotFound};
-      case FileError::SharingViolation: return {AddOutcome::InUse};
-      default: return {AddOutcome::CannotWrite, 0, appending.error};
-    }
-  }
-  auto& file = *appending.file;
-  if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, site))) {
-    const bool writeHeld = file.lastError() == FileError::SharingViolation;
-    file.close();
-    return {writeHeld ? AddOutcome::InUse : AddOutcome::NotAdded};
-  }
-  // The line is flushed; closed before the confirmation, which may wait on the user for long.
-  file.close();
-  return {AddOutcome::Added};
 }
 
 }  // namespace
@@ -118,53 +66,54 @@ void Ravelstone::ActionButton_Click() {
   const std::string site(hosts::TrimSpaces(Text(id::SiteAddressT)));
   const std::string ip(hosts::TrimSpaces(Text(id::IPnumberT)));
   if (site.empty() || ip.empty()) {
-    services_.messageBox.show(kFieldsEmpty, mb::kStopOk);
+    Box(kFieldsEmpty, mb::kStopOk);
     return;
   }
   // A line break would put a second, unasked entry into the file.
   if (!hosts::IsSingleLine(site) || !hosts::IsSingleLine(ip)) {
-    services_.messageBox.show(kNotSingleLine, mb::kStopOk);
+    Box(kNotSingleLine, mb::kStopOk);
     return;
   }
   // A resolver skips a line whose first field is no IP number, and reads nothing after a #.
   if (!hosts::IsIpNumber(ip)) {
-    services_.messageBox.show(kNotIpNumber, mb::kStopOk);
+    Box(kNotIpNumber, mb::kStopOk);
     return;
   }
   if (hosts::HasCommentSign(site)) {
-    services_.messageBox.show(kCommentSign, mb::kStopOk);
+    Box(kCommentSign, mb::kStopOk);
     return;
   }
 
-  const auto added = AppendUnlessThere(services_, HostFile, ip, site);
+  using hosts::AddOutcome;
+  const auto added = document_.Add(ip, site);
   switch (added.outcome) {
     case AddOutcome::Added:
-      services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
+      Box("Site added successfully", mb::kOkOnly, "Site added");
       SetText(id::SiteAddressT, "");
       SetText(id::IPnumberT, "");
       return;
     case AddOutcome::Duplicate:
-      if (services_.messageBox.show(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist") == mb::kYes) {
+      if (Box(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist") == mb::kYes) {
         // Only hidden: the fields keep what was typed, and coming back runs no start-up again.
-        directEdit_->Show();
+        editor_->ShowEditor();
         Hide();
-        directEdit_->ShowLine(added.line);
+        editor_->ShowEditorAt(added.line);
       }
       return;
-    case AddOutcome::InUse: services_.messageBox.show(kHostsInUse, mb::kStopOk); return;
+    case AddOutcome::InUse: Box(kHostsInUse, mb::kStopOk); return;
     case AddOutcome::NotFound: FileNotFound(); return;
-    case AddOutcome::ReadFailed: services_.messageBox.show(kReadFailed, mb::kStopOk); return;
+    case AddOutcome::ReadFailed: Box(kReadFailed, mb::kStopOk); return;
     case AddOutcome::CannotWrite:
-      switch (OfferRestartAsAdministrator(services_, added.error, HostFile, Window().handle())) {
+      switch (OfferRestartAsAdministrator(services_, app(), added.error, HostFile())) {
         // The copy with administrator rights takes over; this one has written nothing.
         case Restart::Started: app().endProgram(); return;
         // The user said no to the system's prompt: everything stays as it was.
         case Restart::Declined: return;
         case Restart::NotOffered: break;
       }
-      services_.messageBox.show(kCannotWrite, mb::kStopOk);
+      Box(kCannotWrite, mb::kStopOk);
       return;
-    case AddOutcome::NotAdded: services_.messageBox.show(kNotAdded, mb::kStopOk); return;
+    case AddOutcome::NotAdded: Box(kNotAdded, mb::kStopOk); return;
   }
 }
 

@@ -30,7 +30,7 @@ void Ravelstone::RodeVu_Click() {
   if (!vbWSAStartup()) return;
   if (Text(id::SiteAddressT).empty()) vbGetHostName();
   if (hosts::TrimSpaces(Text(id::SiteAddressT)).empty()) {
-    services_.messageBox.show("No Site Address Specified!", platform::mb::kOkOnly, kErrorTitle);
+    Box("No Site Address Specified!", platform::mb::kOkOnly, kErrorTitle);
     vbWSACleanup();
     return;
   }
@@ -42,7 +42,7 @@ void Ravelstone::RodeVu_Click() {
   vbIcmpCloseHandle();
   if (!vbWSACleanup()) return;
   if (Text(id::IPnumberT) == "0.0.0.0") {
-    services_.messageBox.show("You need to enter a valid site address or you are not connected to the internet",
+    Box("You need to enter a valid site address or you are not connected to the internet",
                               platform::mb::kOkOnly, "Invalid");
   }
 }
@@ -50,11 +50,11 @@ void Ravelstone::RodeVu_Click() {
 bool Ravelstone::vbWSAStartup() {
   const auto start = findIp_->StartSession();
   if (!start.responding) {
-    services_.messageBox.show("WSock32.dll is not responding!", platform::mb::kOkOnly, kErrorTitle);
+    Box("WSock32.dll is not responding!", platform::mb::kOkOnly, kErrorTitle);
   }
   // Checked even after a failed start: WsaData then holds what an earlier start left in it.
   if (!start.supported) {
-    services_.messageBox.show("WinSock Version " + std::to_string(start.major) + "." + std::to_string(start.minor) +
+    Box("WinSock Version " + std::to_string(start.major) + "." + std::to_string(start.minor) +
                                   " is not supported ",
                               platform::mb::kOkOnly, kErrorTitle);
     app().endProgram();
@@ -66,7 +66,7 @@ bool Ravelstone::vbWSAStartup() {
 void Ravelstone::vbGetHostName() {
   const auto local = findIp_->LocalHostName();
   if (!local.name) {
-    services_.messageBox.show("WSock32 Error " + std::to_string(local.error), platform::mb::kOkOnly, kErrorTitle);
+    Box("WSock32 Error " + std::to_string(local.error), platform::mb::kOkOnly, kErrorTitle);
     return;
   }
   SetText(id::SiteAddressT, *local.name);
@@ -79,7 +79,7 @@ void Ravelstone::vbGetHostByName() {
 bool Ravelstone::vbWSACleanup() {
   const int result = findIp_->EndSession();
   if (result != 0) {
-    services_.messageBox.show("WSock32 Error - " + std::to_string(result) + " occurred in Cleanup",
+    Box("WSock32 Error - " + std::to_string(result) + " occurred in Cleanup",
                               platform::mb::kOkOnly, kErrorTitle);
     app().endProgram();
     return false;
@@ -89,7 +89,7 @@ bool Ravelstone::vbWSACleanup() {
 
 void Ravelstone::vbIcmpCreateFile() {
   if (!findIp_->OpenIcmp()) {
-    services_.messageBox.show("Unable to Create File Handle", platform::mb::kOkOnly, "VAVoza32");
+    Box("Unable to Create File Handle", platform::mb::kOkOnly, "VAVoza32");
   }
 }
 
@@ -102,7 +102,7 @@ void Ravelstone::vbIcmpSendEcho() {
 
 void Ravelstone::vbIcmpCloseHandle() {
   if (!findIp_->CloseIcmp()) {
-    services_.messageBox.show("RodeVu Closed with Error", platform::mb::kOkOnly, kErrorTitle);
+    Box("RodeVu Closed with Error", platform::mb::kOkOnly, kErrorTitle);
   }
 }
 

@@ -1,7 +1,9 @@
 // The hosts file's lines as the editor holds them: the file's bytes as read, in one buffer, with an
 // index of where each line's text starts and ends. A replaced line lives beside the buffer, a
 // deleted one leaves the index, so saving writes the untouched lines straight from the buffer and
-// gives back their bytes exactly.
+// gives back their bytes exactly. Its parts, a file each: the store and its index (HostsLines.cpp),
+// the edits and their undo (LinesEdit.cpp), the save and the rebuild after it (LinesSave.cpp), and
+// the check that the file is still as read (LinesCheck.cpp).
 #pragma once
 
 #include <cstddef>
@@ -69,6 +71,10 @@ class HostsLines {
   bool CanUndo() const { return !history_.empty(); }
   // The lines are the file's, read whole (or written by the last save).
   bool FromFile() const { return holdsFile_; }
+  // A change to the lines since they were read or saved (an Undo counts as one).
+  bool Modified() const { return modified_; }
+  // The file is no longer known to be as the lines were read: the next check says it changed.
+  void ForgetFile() { baselineKnown_ = false; }
 
   // How many lines Longest() names at most.
   static constexpr std::size_t kLongestKept = 8;
@@ -145,6 +151,7 @@ class HostsLines {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> unsaved_;
   std::string_view newEnd_ = "\r\n";  // what a line without its own end gets: the file's line end
   bool holdsFile_ = false;            // the lines are the file's, read whole
+  bool modified_ = false;             // see Modified()
   bool baselineKnown_ = false;        // the buffer holds what the file held when last read or saved
   std::vector<std::size_t> longest_;  // see Longest()
 };

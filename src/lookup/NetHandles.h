@@ -23,7 +23,6 @@ class WinsockSession {
   int End();
   // The program ends: an open session is left to the system.
   void Release() { open_ = false; }
-  bool open() const { return open_; }
 
  private:
   platform::Winsock& winsock_;
@@ -45,7 +44,6 @@ class IcmpFile {
   bool Close();
   // The program ends: an open handle is left to the system.
   void Release() { open_ = false; }
-  bool open() const { return open_; }
 
  private:
   platform::Icmp& icmp_;

@@ -25,8 +25,10 @@ inline constexpr int kNo = 7;
 class MessageBox {
  public:
   virtual ~MessageBox() = default;
-  // Modal. Without a title the box carries the application title.
-  virtual int show(std::string_view text, int code, std::optional<std::string_view> title = std::nullopt) = 0;
+  // Modal, above `owner` (0: no owner, a taskbar button of its own). Without a title the box carries
+  // the application title.
+  virtual int show(std::string_view text, int code, std::optional<std::string_view> title,
+                   std::uintptr_t owner) = 0;
 };
 
 // The common dialog control's properties. A plain value: it lives as long as the window owning it

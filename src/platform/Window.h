@@ -130,7 +130,8 @@ class NativeWindow {
   // A row comes in at `index` (at most the count), later rows move down by one. False when the
   // list cannot hold another row; it is left as it was.
   virtual bool listInsert(int id, std::size_t index) = 0;
-  // Selects the row and scrolls it into view; reports no event, as a program's own change.
+  // Selects the row and scrolls it into view; a row the list does not have leaves none selected.
+  // Reports no event, as a program's own change.
   virtual void listSelect(int id, std::size_t index) = 0;
   virtual std::size_t listCount(int id) const = 0;
   virtual bool listIsSelected(int id, std::size_t index) const = 0;

@@ -2,6 +2,7 @@
 #include "app/DirectEdit.h"
 #include "app/Form.h"
 #include "app/Ravelstone.h"
+#include "hosts/HostsDocument.h"
 #include "platform/Retry.h"
 #include "platform/Services.h"
 #include "platform/win32/Clipboard.h"
@@ -42,9 +43,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);
-  app::Ravelstone main(application, services, settings);
-  app::DirectEdit directEdit(application, services, main);
-  main.SetDirectEdit(directEdit);
+  hosts::HostsDocument document(files, hostsLock);
+  app::Ravelstone main(application, services, settings, document);
+  app::DirectEdit directEdit(application, services, document, main);
+  main.SetEditor(directEdit);
 
   application.dispatch([&] { main.Show(); });
   return windows.run();

@@ -4,8 +4,9 @@
 
 namespace rs::test {
 
-int ScriptedMessageBox::show(std::string_view text, int code, std::optional<std::string_view> title) {
-  ShownBox box{std::string(text), code, std::string(title.value_or(platform::kAppTitle))};
+int ScriptedMessageBox::show(std::string_view text, int code, std::optional<std::string_view> title,
+                             std::uintptr_t owner) {
+  ShownBox box{std::string(text), code, std::string(title.value_or(platform::kAppTitle)), owner};
   shown.push_back(box);
   if (script_.empty()) {
     ADD_FAILURE() << "unexpected message box: \"" << box.text << "\" code " << code << " title \"" << box.title

@@ -15,6 +15,7 @@ struct ShownBox {
   std::string text;
   int code;
   std::string title;  // as the user sees it: the application title when none was passed
+  std::uintptr_t owner;
 };
 
 class ScriptedMessageBox final : public platform::MessageBox {
@@ -27,7 +28,7 @@ class ScriptedMessageBox final : public platform::MessageBox {
     std::function<void()> whileShown;  // something that happens while the box is up
   };
 
-  int show(std::string_view text, int code, std::optional<std::string_view> title) override;
+  int show(std::string_view text, int code, std::optional<std::string_view> title, std::uintptr_t owner) override;
 
   // Queues the next box the program must show and what the user answers.
   ScriptedMessageBox& expect(std::string text, int code, std::string title, int answer = platform::mb::kOk,

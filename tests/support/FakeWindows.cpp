@@ -110,8 +110,8 @@ bool FakeWindow::listInsert(int id, std::size_t index) {
 
 void FakeWindow::listSelect(int id, std::size_t index) {
   auto& l = lists_[id];
-  ASSERT_LT(index, l.count) << "selecting a row that is not in the list";
-  l.selection = index;
+  if (index < l.count) l.selection = index;
+  else l.selection.reset();
 }
 
 bool FakeWindow::listIsSelected(int id, std::size_t index) const {

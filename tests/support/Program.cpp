@@ -9,11 +9,12 @@ Program::Program(platform::FileSystem* files)
                hostsLock, clipboard},
       application(windows, messageBox),
       settings(registry),
-      main(application, services, settings),
-      directEdit(application, services, main) {
+      document(retryingFiles, hostsLock),
+      main(application, services, settings, document),
+      directEdit(application, services, document, main) {
   MakeDir(windowsDir);
   system.windowsDir = windowsDir;
-  main.SetDirectEdit(directEdit);
+  main.SetEditor(directEdit);
 }
 
 void Program::Start() {

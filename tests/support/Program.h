@@ -64,6 +64,7 @@ struct Program {
   platform::Services services;
   app::Application application;
   settings::Registry settings;
+  hosts::HostsDocument document;
   app::Ravelstone main;
   app::DirectEdit directEdit;
 };

@@ -54,7 +54,7 @@ TEST(AddEntry, AnEmptyOrSpaceOnlyFieldStopsBeforeTheFileIsTouched) {
   for (const auto& c : cases) {
     Session s("");
     // A missing file: any attempt to open it would show FileNotFound's box, which is not expected.
-    s.p->main.HostFile = s.p->dir.file("missing");
+    s.p->main.SetHostFile(s.p->dir.file("missing"));
     s.Type(c.site, c.ip);
     s.p->messageBox.expect(test::kFieldsEmpty, mb::kStopOk, test::kAppTitle);
     s.Add();
@@ -204,7 +204,7 @@ TEST(AddEntry, YesShowsTheEditorAndOnlyHidesTheMainWindowWhichComesBackWithItsFi
   EXPECT_EQ(s.Bytes(), file);
   ASSERT_TRUE(s.p->EditorLoaded());
   EXPECT_TRUE(s.p->EditorWindow().visible());
-  EXPECT_EQ(s.p->directEdit.FilePath, s.hosts);
+  EXPECT_EQ(s.p->directEdit.FilePath(), s.hosts);
   ASSERT_TRUE(s.p->MainLoaded());
   EXPECT_FALSE(s.Main().visible());
 
@@ -219,7 +219,7 @@ TEST(AddEntry, WithNoPathKnownCallsFileNotFoundThenASecondAddAdds) {
   p.messageBox.expect(test::kStartupText, mb::kOkOnly, test::kAppTitle);
   p.dialogs.cancel();
   p.Start();
-  ASSERT_EQ(p.main.HostFile, "");
+  ASSERT_EQ(p.main.HostFile(), "");
   const std::string hosts = p.dir.file("hosts");
   test::WriteBytes(hosts, "127.0.0.1 localhost\r\n");
   auto& w = p.MainWindow();
@@ -244,7 +244,7 @@ TEST(AddEntry, WithNoPathKnownCallsFileNotFoundThenASecondAddAdds) {
 TEST(AddEntry, AFileThatCannotBeReadCallsFileNotFound) {
   for (const bool directory : {false, true}) {
     Session s("");
-    s.p->main.HostFile = directory ? s.p->dir.path() : s.p->dir.file("missing");
+    s.p->main.SetHostFile(directory ? s.p->dir.path() : s.p->dir.file("missing"));
     s.Type("server1", "10.0.0.1");
     s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
     s.p->dialogs.cancel();

@@ -41,11 +41,11 @@ TEST(BadInput, EachFileIsListedAndSavedBackWithoutLosingAByte) {
     const std::string path = StartOn(p, bytes);
     p.MainWindow().click(main_id::EditFile);
     auto& w = p.EditorWindow();
-    EXPECT_EQ(p.directEdit.LineCount, CountLines(bytes));
+    EXPECT_EQ(p.directEdit.LineCount(), CountLines(bytes));
     EXPECT_EQ(w.items(edit_id::List1).size(), CountLines(bytes));
     // Select the last line and press Enter without touching the field: the line stays whole, also
     // when the field, which ends at a NUL as a real one does, shows only its start.
-    const std::size_t last = p.directEdit.LineCount - 1;
+    const std::size_t last = p.directEdit.LineCount() - 1;
     const std::string item = w.items(edit_id::List1)[last];
     w.select(edit_id::List1, last);
     EXPECT_EQ(w.text(edit_id::Text1), item.substr(0, item.find('\0')));
@@ -104,7 +104,7 @@ TEST(BadInput, AHundredMegabyteBlockListIsListedSavedAndAddedTo) {
   ASSERT_EQ(test::ReadBytes(path), file);
 
   p.MainWindow().click(main_id::EditFile);
-  EXPECT_EQ(p.directEdit.LineCount, lines + 1);
+  EXPECT_EQ(p.directEdit.LineCount(), lines + 1);
   auto& w = p.EditorWindow();
   w.select(edit_id::List1, 0);
   w.click(edit_id::Delete);  // armed by the selected text

@@ -71,13 +71,11 @@ TEST_F(ListMenu, OffersWhatCanActOnTheLineUnderTheRightClick) {
 
 TEST_F(ListMenu, WithNoLineSelectedOnlyUndoAndFindAreOffered) {
   auto& w = Open("10.0.0.1 a\r\n10.0.0.2 b\r\n");
-  w.menuKey(id::List1, std::nullopt);
-  EXPECT_EQ(Offered(), (Ids{id::Find}));
-  w.select(id::List1, 0);
-  w.click(id::Delete);  // the list has no selection after it
+  w.select(id::List1, 1);
+  w.click(id::Delete);  // the last line: SelectedIndex names no line after it, so none is shown selected
   w.menuKey(id::List1, id::mnuDisable);
   EXPECT_EQ(Offered(), (Ids{id::mnuUndo, id::Find}));
-  EXPECT_EQ(List(), Items{"10.0.0.2 b"}) << "a greyed entry does nothing";
+  EXPECT_EQ(List(), Items{"10.0.0.1 a"}) << "a greyed entry does nothing";
 }
 
 TEST_F(ListMenu, DisableAndEnableActAsEnterWithEachLinesOwnEnd) {
@@ -134,7 +132,7 @@ TEST_F(ListMenu, UndoTakesBackEnterDeleteDisableAndEnableNewestFirst) {
       w.menuKey(id::List1, id::mnuUndo);
     }
     EXPECT_EQ(List(), steps[k].list);
-    EXPECT_EQ(p.directEdit.LineCount, steps[k].list.size());
+    EXPECT_EQ(p.directEdit.LineCount(), steps[k].list.size());
     // The line is back where it was, selected, and in the edit field.
     EXPECT_TRUE(w.listIsSelected(id::List1, steps[k].selected));
     EXPECT_EQ(p.directEdit.SelectedIndex, steps[k].selected);
@@ -166,7 +164,8 @@ TEST_F(ListMenu, SaveKeepsTheChangesToTakeBackAndRefreshClearsThem) {
   w.rightClick(id::List1, 1, id::mnuDisable);
   w.click(id::Command1);
   w.menuKey(id::List1, std::nullopt);
-  EXPECT_EQ(Offered(), (Ids{id::Find})) << "Refresh left nothing to undo, and no line selected";
+  EXPECT_EQ(Offered(), (Ids{id::mnuDisable, id::mnuCopy, id::Find}))
+      << "Refresh left nothing to undo, and shows the line the buttons act on selected";
   // Nor does a new load of the window.
   w.rightClick(id::List1, 1, id::mnuDisable);
   w.click(id::Exit);

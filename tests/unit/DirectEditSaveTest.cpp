@@ -85,7 +85,7 @@ TEST(SaveToFile, WritesTheListInOrderWithEachLinesOwnEnd) {
   EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\n B, typed \nd\r\n");
   // The window goes on as it was.
   EXPECT_EQ(w.items(id::List1), (std::vector<std::string>{"a", " B, typed ", "d"}));
-  EXPECT_EQ(e.p.directEdit.LineCount, 3u);
+  EXPECT_EQ(e.p.directEdit.LineCount(), 3u);
   EXPECT_EQ(e.p.directEdit.SelectedIndex, 2u);
   EXPECT_EQ(w.text(id::Text1), "kept in the field");
   EXPECT_TRUE(e.p.EditorWindow().visible());
@@ -180,7 +180,7 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     SCOPED_TRACE(c.name);
     // A line in the middle, so that a big file is written before and after it.
     const auto edit = [](Editor& e, test::FakeWindow& w) {
-      w.select(id::List1, e.p.directEdit.LineCount / 2);
+      w.select(id::List1, e.p.directEdit.LineCount() / 2);
       w.type(id::Text1, "changed");
       w.click(id::Enter);
     };
@@ -198,27 +198,13 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
         return;
       }
       const std::size_t k = run.failing()->index;
-      // A check that cannot read the file takes it as changed and asks: No writes nothing, Yes saves.
-      if (k < checkSteps) {
-        for (const int answer : {kNo, kYes}) {
-          SCOPED_TRACE(std::string("in the check, ") + (answer == kYes ? "Yes" : "No"));
-          Editor e;
-          edit(e, e.Open(c.bytes, c.marks));
-          run.begin(e.faulty);
-          e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, answer);
-          e.Save();
-          EXPECT_TRUE(e.p.messageBox.done());
-          EXPECT_EQ(test::ReadBytes(e.hosts), answer == kYes ? saved : c.bytes);
-          EXPECT_EQ(e.Folder(), answer == kYes ? kHostsAndBackup : kJustHosts);
-          EXPECT_EQ(*e.real.attributes(e.hosts) & (attr::kHidden | attr::kSystem), c.marks);
-        }
-        return;
-      }
       Editor e;
       edit(e, e.Open(c.bytes, c.marks));
       run.begin(e.faulty);
-      // A backup that cannot be made does not stop the save.
-      const bool harmless = (k >= sweep && k < created) || (k >= backupAt && k < replaceAt);
+      // A stat that fails costs only a read: the check compares the bytes instead, and the one after
+      // the replace leaves the next check to do so. A backup that cannot be made does not stop the save.
+      const bool harmless =
+          k < checkSteps || (k >= sweep && k < created) || (k >= backupAt && k < replaceAt) || k > replaceAt;
       if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
       EXPECT_TRUE(e.p.messageBox.done());
@@ -240,11 +226,13 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       EXPECT_EQ(test::ReadBytes(e.backup), harmless ? saved : c.bytes);
     });
     const auto& steps = save.steps();
-    // The save begins by reading the file to check it is as listed; the writing opens it again.
+    // The save begins with a stat to check the file is as listed, which spares reading it; the
+    // writing opens it, and a stat after the replace notes the file as saved.
     ASSERT_FALSE(steps.empty());
-    checkSteps =
-        static_cast<std::size_t>(std::find(steps.begin() + 1, steps.end(), Op::OpenRead) - steps.begin());
-    ASSERT_LT(checkSteps, steps.size());
+    checkSteps = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::OpenRead) - steps.begin());
+    ASSERT_EQ(checkSteps, 1u);
+    EXPECT_EQ(steps.front(), Op::Stat);
+    EXPECT_EQ(steps.back(), Op::Stat);
     for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
@@ -317,7 +305,7 @@ TEST(SaveToFile, AMissingFolderCallsFileNotFoundAndWritesNothing) {
   e.Save();
   EXPECT_TRUE(e.p.messageBox.done());
   EXPECT_EQ(e.Folder(), (Names{"WINDOWS"}));
-  EXPECT_EQ(e.p.directEdit.FilePath, path) << "the choice reaches the editor only at its next load";
+  EXPECT_EQ(e.p.directEdit.FilePath(), "D:\\hosts") << "one path for both windows: the one chosen last";
 
   // An empty path is no folder either.
   Editor empty;
@@ -326,7 +314,7 @@ TEST(SaveToFile, AMissingFolderCallsFileNotFoundAndWritesNothing) {
     empty.p.dialogs.choose("");
   }
   empty.p.OpenEditor("");
-  EXPECT_EQ(empty.p.directEdit.FilePath, "");
+  EXPECT_EQ(empty.p.directEdit.FilePath(), "");
   empty.p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   empty.p.dialogs.cancel();
   empty.Save();
@@ -376,7 +364,7 @@ TEST(SaveToFile, AReadFailingMidFileShowsNoPartOfItAndSaveRefuses) {
   for (int i = 0; big.size() < 300 * 1024; ++i) big += "10.1.0." + std::to_string(i % 250) + " host\r\n";
   Editor e;
   auto& w = e.Open(big);
-  ASSERT_GT(e.p.directEdit.LineCount, 0u);
+  ASSERT_GT(e.p.directEdit.LineCount(), 0u);
   e.faulty.log.clear();
   w.click(id::Command1);
   std::vector<std::size_t> reads;
@@ -388,7 +376,7 @@ TEST(SaveToFile, AReadFailingMidFileShowsNoPartOfItAndSaveRefuses) {
   e.faulty.failAt = static_cast<int>(reads[1]);
   w.click(id::Command1);
   EXPECT_TRUE(w.items(id::List1).empty());
-  EXPECT_EQ(e.p.directEdit.LineCount, 0u);
+  EXPECT_EQ(e.p.directEdit.LineCount(), 0u);
   EXPECT_TRUE(e.p.messageBox.shown.empty());
 
   e.faulty.failAt = -1;
@@ -419,7 +407,7 @@ TEST(SaveToFile, AMillionLinesLoadEditAndSave) {
 
   Editor e;
   auto& w = e.Open(bytes);
-  ASSERT_EQ(e.p.directEdit.LineCount, kLines);
+  ASSERT_EQ(e.p.directEdit.LineCount(), kLines);
   w.select(id::List1, kLines - 1);
   EXPECT_EQ(e.p.directEdit.SelectedIndex, kLines - 1);
   EXPECT_EQ(w.text(id::Text1), "0.0.0.0 ad999999.example.com");
@@ -431,7 +419,7 @@ TEST(SaveToFile, AMillionLinesLoadEditAndSave) {
 
   std::string expected = bytes.substr(0, starts[40000]) + bytes.substr(starts[40001], starts[kLines - 1] - starts[40001]) +
                          "# last\n";
-  EXPECT_EQ(e.p.directEdit.LineCount, kLines - 1);
+  EXPECT_EQ(e.p.directEdit.LineCount(), kLines - 1);
   const std::string saved = test::ReadBytes(e.hosts);
   EXPECT_EQ(saved.size(), expected.size());
   EXPECT_TRUE(saved == expected);
@@ -472,7 +460,7 @@ TEST(SaveToFile, AFileChangedSinceItWasListedIsReplacedOnlyWhenTheUserSaysYes) {
         EXPECT_EQ(test::ReadBytes(e.hosts), c.now);
       }
       EXPECT_EQ(w.items(id::List1), (Items{"127.0.0.1 localhost", "10.0.0.1 edited"}));
-      EXPECT_EQ(e.p.directEdit.LineCount, 2u);
+      EXPECT_EQ(e.p.directEdit.LineCount(), 2u);
       // A file that was there when Yes replaced it leaves its backup.
       EXPECT_EQ(e.Folder(), c.gone ? (answer == kNo ? Names{"WINDOWS"} : kJustHosts)
                                    : (answer == kNo ? kJustHosts : kHostsAndBackup));
@@ -529,7 +517,7 @@ TEST(SaveToFile, AFileTooLargeToListIsLeftAsItWas) {
     EXPECT_TRUE(e.p.messageBox.done());
     auto& w = e.p.EditorWindow();
     EXPECT_TRUE(w.items(id::List1).empty());
-    EXPECT_EQ(e.p.directEdit.LineCount, 0u);
+    EXPECT_EQ(e.p.directEdit.LineCount(), 0u);
 
     c.tooLarge(e, false);
     e.p.messageBox.expect(test::kNotRead, kStopOk, test::kAppTitle);

@@ -60,7 +60,7 @@ TEST_F(DirectEditWindow, LoadsOneItemPerLineWithItsExactText) {
     const auto path = q.dir.file("hosts");
     test::WriteBytes(path, c.bytes);
     EXPECT_EQ(q.OpenEditor(path).items(id::List1), c.items);
-    EXPECT_EQ(q.directEdit.LineCount, c.items.size());
+    EXPECT_EQ(q.directEdit.LineCount(), c.items.size());
     EXPECT_TRUE(q.messageBox.shown.empty());
   }
 }
@@ -80,7 +80,7 @@ TEST_F(DirectEditWindow, EditFileAndManualEditSwitchWindowsAndRunTheStartUpBehin
     auto& editor = q.EditorWindow();
     EXPECT_TRUE(editor.visible());
     EXPECT_EQ(editor.caption(), test::kEditorCaption);
-    EXPECT_EQ(q.directEdit.FilePath, path);
+    EXPECT_EQ(q.directEdit.FilePath(), path);
     EXPECT_EQ(editor.items(id::List1), Items{"a"});
     // The main window was unloaded and made again, hidden, by the editor reading its field.
     EXPECT_EQ(q.windows.created, created + 2);
@@ -110,23 +110,25 @@ TEST_F(DirectEditWindow, LayoutInTabOrderWithExitFirst) {
   EXPECT_EQ(test::CaptionOf(spec, id::Delete), "&Delete ");
 }
 
-TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndKeepsThePath) {
+TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndRefreshReadsTheChoice) {
+  const std::string chosen = p.dir.file("chosen");
   p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
-  p.dialogs.choose("D:\\elsewhere\\hosts");
+  p.dialogs.choose(chosen);
   auto& w = p.OpenEditor(hosts);
   ASSERT_TRUE(p.messageBox.done());
   EXPECT_TRUE(List().empty());
-  EXPECT_EQ(p.directEdit.LineCount, 0u);
+  EXPECT_EQ(p.directEdit.LineCount(), 0u);
   EXPECT_TRUE(w.visible());
-  // The choice reaches the editor only through a later load; Refresh tries the same path again.
-  EXPECT_EQ(p.directEdit.FilePath, hosts);
+  // One path for both windows: Refresh reads the file just chosen, and the hidden field shows it.
+  EXPECT_EQ(p.directEdit.FilePath(), chosen);
+  EXPECT_EQ(p.MainWindow().text(app::ravelstone_ids::HostsFile), chosen);
   p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   p.dialogs.cancel();
   w.click(id::Command1);
   EXPECT_TRUE(p.messageBox.done());
   EXPECT_EQ(p.dialogs.opened.size(), 2u);
   // Once the file is there, Refresh lists it.
-  test::WriteBytes(hosts, "x\r\n");
+  test::WriteBytes(chosen, "x\r\n");
   w.click(id::Command1);
   EXPECT_EQ(List(), Items{"x"});
 }
@@ -146,7 +148,7 @@ TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyAndOnlyAHeldFileSaysS
     p.Start();
     p.MainWindow().click(main_id::EditFile);
     EXPECT_TRUE(List().empty());
-    EXPECT_EQ(p.directEdit.LineCount, 0u);
+    EXPECT_EQ(p.directEdit.LineCount(), 0u);
     EXPECT_TRUE(p.EditorWindow().visible());
     p.EditorWindow().click(id::Exit);
   }
@@ -188,7 +190,7 @@ TEST_F(DirectEditWindow, EnterReplacesTheCurrentItemByTheTextAsTyped) {
   w.type(id::Text1, "   ");
   w.click(id::Enter);
   EXPECT_EQ(List()[2], "   ") << "spaces count as text";
-  EXPECT_EQ(p.directEdit.LineCount, 3u);
+  EXPECT_EQ(p.directEdit.LineCount(), 3u);
   EXPECT_EQ(p.directEdit.SelectedIndex, 2u);
   EXPECT_EQ(w.text(id::Text1), "   ");
 }
@@ -224,7 +226,7 @@ TEST_F(DirectEditWindow, EnterRefusesALineBreakAndKeepsOtherBytesALineMayHold) {
     EXPECT_TRUE(q.messageBox.done());
     EXPECT_EQ(w.items(id::List1), (Items{"a", c.refused ? "b" : c.text}));
     EXPECT_EQ(w.text(id::Text1), c.text) << "the field keeps its text";
-    EXPECT_EQ(q.directEdit.LineCount, 2u);
+    EXPECT_EQ(q.directEdit.LineCount(), 2u);
     w.click(id::SaveChange);
     EXPECT_EQ(test::ReadBytes(path), "a\r\n" + (c.refused ? std::string("b") : c.text) + "\r\n");
   }
@@ -259,7 +261,7 @@ TEST_F(DirectEditWindow, DeleteRemovesTheCurrentItemAndThenTheOneAfterIt) {
   w.type(id::Text1, "again");
   w.click(id::Delete);  // the item that followed, at the same index
   EXPECT_EQ(List(), (Items{"b"}));
-  EXPECT_EQ(p.directEdit.LineCount, 1u);
+  EXPECT_EQ(p.directEdit.LineCount(), 1u);
   w.type(id::Text1, "   ");
   w.select(id::List1, 0);
   w.type(id::Text1, "   ");
@@ -277,7 +279,7 @@ TEST_F(DirectEditWindow, EnterAndDeleteNamingNoItemDoNothing) {
   w.click(id::Enter);
   w.click(id::Delete);
   EXPECT_EQ(List(), Items{"a"});
-  EXPECT_EQ(p.directEdit.LineCount, 1u);
+  EXPECT_EQ(p.directEdit.LineCount(), 1u);
   EXPECT_EQ(w.text(id::Text1), "typed");
 
   // An empty list, with SelectedIndex still 0.
@@ -288,7 +290,7 @@ TEST_F(DirectEditWindow, EnterAndDeleteNamingNoItemDoNothing) {
   empty.click(id::Enter);
   empty.click(id::Delete);
   EXPECT_TRUE(empty.items(id::List1).empty());
-  EXPECT_EQ(q.directEdit.LineCount, 0u);
+  EXPECT_EQ(q.directEdit.LineCount(), 0u);
   EXPECT_EQ(empty.text(id::Text1), "typed");
 }
 
@@ -301,7 +303,7 @@ TEST_F(DirectEditWindow, RefreshRestoresTheListAndKeepsSelectionAndField) {
   w.type(id::Text1, "still typed");
   w.click(id::Command1);
   EXPECT_EQ(List(), (Items{"a", "b", "c"}));
-  EXPECT_EQ(p.directEdit.LineCount, 3u);
+  EXPECT_EQ(p.directEdit.LineCount(), 3u);
   EXPECT_EQ(p.directEdit.SelectedIndex, 1u);
   EXPECT_EQ(w.text(id::Text1), "still typed");
   // A Refresh reads the path it has: not the main window's field again.
@@ -309,7 +311,7 @@ TEST_F(DirectEditWindow, RefreshRestoresTheListAndKeepsSelectionAndField) {
   test::WriteBytes(hosts, "new\n");
   w.click(id::Command1);
   EXPECT_EQ(List(), Items{"new"});
-  EXPECT_EQ(p.directEdit.FilePath, hosts);
+  EXPECT_EQ(p.directEdit.FilePath(), hosts);
 }
 
 TEST_F(DirectEditWindow, TheListScrollsSidewaysToItsLongestLineMeasuringOnlyAFew) {
@@ -434,9 +436,9 @@ TEST_F(DirectEditWindow, F3RepeatsTheLastFindAndOpensTheDialogWhenThereIsNone) {
   auto& w = Open("a.example\r\nb\r\nA.EXAMPLE\r\nc\r\n");
   w.press(Shortcut::F3);
   ASSERT_EQ(w.findOpened.size(), 1u) << "no text yet: F3 opens the dialog";
-  EXPECT_EQ(w.listSelection(id::List1), std::nullopt);
+  EXPECT_EQ(w.listSelection(id::List1), 0u) << "the load shows SelectedIndex selected";
 
-  w.findNext("example", false, false);  // up, with nothing selected: from the bottom
+  w.findNext("example", false, false);  // up from the first line: round to the bottom
   EXPECT_EQ(w.listSelection(id::List1), 2u);
   w.closeFind();
   w.press(Shortcut::F3);
@@ -450,7 +452,7 @@ TEST_F(DirectEditWindow, F3RepeatsTheLastFindAndOpensTheDialogWhenThereIsNone) {
   EXPECT_EQ(w.findOpened[1].text, "example");
   EXPECT_FALSE(w.findOpened[1].down);
 
-  // After a Refresh nothing is selected, and the search starts at the end again.
+  // After a Refresh the line Find left is shown selected again, and the search goes on from it.
   w.click(id::Command1);
   w.press(Shortcut::F3);
   EXPECT_EQ(w.listSelection(id::List1), 2u);

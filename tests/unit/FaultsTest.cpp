@@ -164,7 +164,7 @@ TEST(Faults, StartUpRepairFailingAtAnyStepIsSilentAndLosesNoByte) {
       run.begin(r.faulty);
       r.p.Start();
       EXPECT_TRUE(r.p.messageBox.shown.empty());
-      EXPECT_EQ(r.p.main.HostFile, r.hosts) << "start-up goes on to the settings";
+      EXPECT_EQ(r.p.main.HostFile(), r.hosts) << "start-up goes on to the settings";
       const std::string dir = r.p.windowsDir;
       const bool hostsThere = test::Exists(dir + "/hosts");
       if (!c.hosts.empty()) {
@@ -200,12 +200,12 @@ TEST(Faults, LoadThenSaveFailingAtAnyLoadStepNeverPutsAPartialListInPlace) {
       run.begin(r.faulty);
       r.Main().click(main_id::EditFile);
       if (!run.failing()) {
-        lines = r.p.directEdit.LineCount;
+        lines = r.p.directEdit.LineCount();
         return;
       }
       // A failed open or read lists nothing, silently; any other step's failure is harmless.
       const bool listed = run.failing()->op != Op::OpenRead && run.failing()->op != Op::Read;
-      EXPECT_EQ(r.p.directEdit.LineCount, listed ? lines : 0);
+      EXPECT_EQ(r.p.directEdit.LineCount(), listed ? lines : 0);
       EXPECT_TRUE(r.p.messageBox.shown.empty());
       r.faulty.failAt = -1;
       if (!listed) r.p.messageBox.expect(test::kNotRead, mb::kStopOk, test::kAppTitle);
@@ -236,12 +236,9 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       run.begin(r.faulty);
       r.faulty.openError = error;
       const bool waitedOut = error == FileError::SharingViolation && run.failing()->op != Op::CreateNew;
-      // The first open is the check that the file is as listed: a file it cannot read may have
-      // changed, so the user is asked, and No keeps it.
+      // The check that the file is as listed needs no open: its stat tells the file is as saved.
       if (error == FileError::SharingViolation) {
         if (!waitedOut) r.p.messageBox.expect(test::kHostsInUse, mb::kStopOk, test::kAppTitle);
-      } else if (run.failing()->index == 0) {
-        r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kNo);
       } else {
         r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
       }
@@ -253,7 +250,7 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
     }
   });
   save.fail([&](const test::FailingStep& step) { return isOpen(step.op); });
-  EXPECT_GE(std::count_if(save.steps().begin(), save.steps().end(), isOpen), 4);
+  EXPECT_GE(std::count_if(save.steps().begin(), save.steps().end(), isOpen), 3);
 }
 
 // Where the first write of a save of an edited two-line list comes, counted from its first step.

@@ -92,7 +92,7 @@ void CheckDone(Rig& r, Command c) {
       EXPECT_EQ(r.Bytes(), kAdded);
       EXPECT_EQ(r.p.MainWindow().text(main_id::IPnumberT), "");
       break;
-    case Command::Load: EXPECT_EQ(r.p.directEdit.LineCount, 2u); break;
+    case Command::Load: EXPECT_EQ(r.p.directEdit.LineCount(), 2u); break;
     case Command::Save:
       EXPECT_EQ(r.Bytes(), kSaved);
       EXPECT_EQ(test::ReadBytes(r.hosts + ".ravelstone.bak"), kFile);
@@ -120,7 +120,7 @@ void CheckHeld(Rig& r, Command c, const test::FailingStep& step) {
       EXPECT_EQ(r.Bytes(), kFile);
       EXPECT_EQ(r.p.MainWindow().text(main_id::IPnumberT), "10.0.0.2") << "the fields keep their text";
       break;
-    case Command::Load: EXPECT_EQ(r.p.directEdit.LineCount, 0u); break;
+    case Command::Load: EXPECT_EQ(r.p.directEdit.LineCount(), 0u); break;
     case Command::Save:
       if (step.op == Op::Link) CheckDone(r, c);
       else EXPECT_EQ(r.Bytes(), kFile);
@@ -234,7 +234,7 @@ TEST(HostsTurn, AnotherCopysTurnIsWaitedForAndOneLeftByAKilledCopyIsTakenOver) {
       RunCommand(r, c);
       EXPECT_TRUE(r.p.messageBox.done());
       if (other == Other::Keeps) {
-        if (c == Command::Load) EXPECT_EQ(r.p.directEdit.LineCount, 0u);
+        if (c == Command::Load) EXPECT_EQ(r.p.directEdit.LineCount(), 0u);
         else EXPECT_EQ(r.Bytes(), kFile);
         EXPECT_TRUE(r.p.dialogs.opened.empty());
       } else {
@@ -299,7 +299,7 @@ TEST(HostsTurn, ARefreshRefusedTheTurnLeavesNothingForSaveToWrite) {
   ExpectInUse(r);
   r.p.EditorWindow().click(edit_id::Command1);
   EXPECT_TRUE(r.p.messageBox.done());
-  EXPECT_EQ(r.p.directEdit.LineCount, 0u);
+  EXPECT_EQ(r.p.directEdit.LineCount(), 0u);
 
   r.p.hostsLock.other = Other::None;
   r.p.messageBox.expect(test::kNotRead, mb::kStopOk, test::kAppTitle);

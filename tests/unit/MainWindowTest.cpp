@@ -26,7 +26,7 @@ TEST_F(MainWindow, StartWithARememberedPathAsksNothing) {
   EXPECT_TRUE(w.visible());
   EXPECT_EQ(w.caption(), test::kVersionCaption);
   EXPECT_EQ(w.text(id::HostsFile), "D:\\NET\\hosts");
-  EXPECT_EQ(p.main.HostFile, "D:\\NET\\hosts");
+  EXPECT_EQ(p.main.HostFile(), "D:\\NET\\hosts");
   EXPECT_EQ(w.text(id::Text1), p.windowsDir);
   EXPECT_EQ(p.settings.WindowsDir, p.windowsDir);
   EXPECT_TRUE(p.messageBox.shown.empty());
@@ -64,7 +64,7 @@ TEST_F(MainWindow, CancelAtStartLeavesCaptionFieldAndRegistryAndAsksAgainNextTim
   EXPECT_TRUE(w.visible());
   EXPECT_EQ(w.caption(), test::kAppTitle);
   EXPECT_EQ(w.text(id::HostsFile), "");
-  EXPECT_EQ(p.main.HostFile, "");
+  EXPECT_EQ(p.main.HostFile(), "");
   EXPECT_EQ(p.Stored(), nullptr);
   EXPECT_EQ(p.registry.setCalls, 0);
   // The next load asks again, since nothing was stored.
@@ -93,7 +93,7 @@ TEST_F(MainWindow, StartEmptiesTheFieldsAndUsesAMissingPathUnchecked) {
   p.main.Show();
   EXPECT_EQ(p.MainWindow().text(id::SiteAddressT), "");
   EXPECT_EQ(p.MainWindow().text(id::IPnumberT), "");
-  EXPECT_EQ(p.main.HostFile, "Z:\\nowhere\\hosts");
+  EXPECT_EQ(p.main.HostFile(), "Z:\\nowhere\\hosts");
 }
 
 TEST_F(MainWindow, TheThreeBrowsesSideBySide) {
@@ -109,15 +109,15 @@ TEST_F(MainWindow, TheThreeBrowsesSideBySide) {
   EXPECT_EQ(p.dialogs.opened[0].InitDir, p.windowsDir);
   EXPECT_EQ(p.dialogs.opened[0].Flags, 4);
   EXPECT_TRUE(p.dialogs.opened[0].CancelError);
-  EXPECT_EQ(p.main.HostFile, "C:\\old\\hosts");
+  EXPECT_EQ(p.main.HostFile(), "C:\\old\\hosts");
   EXPECT_EQ(p.registry.setCalls, 0);
 
-  // Find host file, then a choice: HostFile and the setting change, the hidden field does not.
+  // Find host file, then a choice: HostFile, the setting and the hidden field that the editor reads.
   p.dialogs.choose("D:\\NET\\hosts");
   w.click(id::FindFileOpt);
-  EXPECT_EQ(p.main.HostFile, "D:\\NET\\hosts");
+  EXPECT_EQ(p.main.HostFile(), "D:\\NET\\hosts");
   EXPECT_EQ(p.StoredText(), std::string("D:\\NET\\hosts\0", 13));
-  EXPECT_EQ(w.text(id::HostsFile), "C:\\old\\hosts");
+  EXPECT_EQ(w.text(id::HostsFile), "D:\\NET\\hosts");
 
   // FileNotFound: its own message each time, then the exact-name filter, with the last choice preset.
   for (int i = 0; i < 2; ++i) {
@@ -130,12 +130,12 @@ TEST_F(MainWindow, TheThreeBrowsesSideBySide) {
   EXPECT_EQ(p.dialogs.opened[2].Filter, test::kExactFilter);
   EXPECT_EQ(p.dialogs.opened[2].InitDir, p.windowsDir);
   EXPECT_EQ(p.dialogs.opened[2].FileName, "D:\\NET\\hosts");
-  EXPECT_EQ(p.main.HostFile, "D:\\NET\\hosts");
+  EXPECT_EQ(p.main.HostFile(), "D:\\NET\\hosts");
 
   p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
   p.dialogs.choose("E:\\hosts");
   p.main.FileNotFound();
-  EXPECT_EQ(p.main.HostFile, "E:\\hosts");
+  EXPECT_EQ(p.main.HostFile(), "E:\\hosts");
   EXPECT_EQ(p.StoredText(), std::string("E:\\hosts\0", 9));
 
   // A new load of the window starts the dialog afresh: nothing preset any more.
@@ -159,7 +159,7 @@ TEST_F(MainWindow, ClearEmptiesOnlyTheTwoVisibleFields) {
   EXPECT_EQ(w.text(id::IPnumberT), "");
   EXPECT_EQ(w.text(id::HostsFile), "C:\\hosts");
   EXPECT_EQ(w.text(id::Text1), p.windowsDir);
-  EXPECT_EQ(p.main.HostFile, "C:\\hosts");
+  EXPECT_EQ(p.main.HostFile(), "C:\\hosts");
   EXPECT_FALSE(p.windows.ended);
 }
 

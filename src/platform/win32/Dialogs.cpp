@@ -12,12 +12,15 @@ namespace {
 constexpr std::size_t kFileBufferSize = 32 * 1024;
 }  // namespace
 
-int Win32MessageBox::show(std::string_view text, int code, std::optional<std::string_view> title) {
+int Win32MessageBox::show(std::string_view text, int code, std::optional<std::string_view> title,
+                          std::uintptr_t owner) {
   const std::string body(text);
   const std::string caption(title ? *title : kAppTitle);
-  // No owner, but task-modal: every window of the program is disabled while the box is up, as
-  // with a modal box of the program's own.
-  return ::MessageBoxA(nullptr, body.c_str(), caption.c_str(), static_cast<UINT>(code) | MB_TASKMODAL);
+  // Above its owner, which it disables while it is up. Without one it is task-modal, so every
+  // window of the program is disabled all the same.
+  const UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;
+  return ::MessageBoxA(reinterpret_cast<HWND>(owner), body.c_str(), caption.c_str(),
+                       static_cast<UINT>(code) | modality);
 }
 
 std::string FilterForOpenFileName(std::string_view filter) {

@@ -7,7 +7,7 @@ namespace rs::platform::win32 {
 
 class Win32MessageBox final : public MessageBox {
  public:
-  int show(std::string_view text, int code, std::optional<std::string_view> title = std::nullopt) override;
+  int show(std::string_view text, int code, std::optional<std::string_view> title, std::uintptr_t owner) override;
 };
 
 class Win32CommonDialogs final : public CommonDialogs {

@@ -92,7 +92,11 @@ bool OwnerDataList::insert(std::size_t index) {
 }
 
 // Scrolls the row into view as well.
-void OwnerDataList::select(std::size_t index) { ::SendMessageA(hwnd_, LB_SETCURSEL, index, 0); }
+void OwnerDataList::select(std::size_t index) {
+  // -1 takes the selection away; the list box scrolls a selected row into view itself.
+  const WPARAM row = index < count() ? static_cast<WPARAM>(index) : static_cast<WPARAM>(-1);
+  ::SendMessageA(hwnd_, LB_SETCURSEL, row, 0);
+}
 
 std::size_t OwnerDataList::count() const {
   const LRESULT n = ::SendMessageA(hwnd_, LB_GETCOUNT, 0, 0);

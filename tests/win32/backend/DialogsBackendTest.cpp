@@ -85,22 +85,28 @@ TEST_F(DialogsBackend, TheMessageBoxShowsTheTextAndTitleAndDisablesTheProgramsWi
       {test::kEntryExistsTitle, test::kEntryExistsTitle, platform::mb::kStopYesNoDefaultNo, IDYES},
       {test::kEntryExistsTitle, test::kEntryExistsTitle, platform::mb::kStopYesNoDefaultNo, IDNO},
   };
-  for (const auto& c : cases) {
-    std::string text;
-    bool mainEnabled = true;
-    Answerer answer(c.shownTitle, [&](HWND hwnd) {
-      text = TextOf(GetDlgItem(hwnd, 0xFFFF));
-      mainEnabled = IsWindowEnabled(mainHwnd);
-      PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(GetDlgItem(hwnd, c.press)));
-    });
-    const int result = box.show(test::kSiteAdded, c.code, c.title);
-    EXPECT_TRUE(answer.answered) << c.shownTitle;
-    EXPECT_EQ(result, c.press) << c.shownTitle;
-    EXPECT_EQ(text, test::kSiteAdded);
-    EXPECT_FALSE(mainEnabled) << "task-modal: the program's window is disabled under the box";
-    EXPECT_TRUE(IsWindowEnabled(mainHwnd)) << "and enabled again after it";
-  }
+  // Owned by the window (it stays above it and comes to the front with it), or by none.
+  for (const HWND owner : {mainHwnd, HWND{}})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(owner ? "owned" : "no owner");
+      std::string text;
+      bool mainEnabled = true;
+      HWND ownedBy = reinterpret_cast<HWND>(1);
+      Answerer answer(c.shownTitle, [&](HWND hwnd) {
+        text = TextOf(GetDlgItem(hwnd, 0xFFFF));
+        mainEnabled = IsWindowEnabled(mainHwnd);
+        ownedBy = GetWindow(hwnd, GW_OWNER);
+        PostMessageA(hwnd, WM_COMMAND, MAKEWPARAM(c.press, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(hwnd, c.press)));
+      });
+      const int result = box.show(test::kSiteAdded, c.code, c.title, reinterpret_cast<std::uintptr_t>(owner));
+      EXPECT_TRUE(answer.answered) << c.shownTitle;
+      EXPECT_EQ(result, c.press) << c.shownTitle;
+      EXPECT_EQ(text, test::kSiteAdded);
+      EXPECT_EQ(ownedBy, owner);
+      EXPECT_FALSE(mainEnabled) << "modal: the program's window is disabled under the box";
+      EXPECT_TRUE(IsWindowEnabled(mainHwnd)) << "and enabled again after it";
+    }
 }
 
 class ScratchDir {

@@ -1,0 +1,159 @@
+// One document for the open hosts file: the file the user chose last is the one every command and
+// the editor work on, the line the editor's buttons act on is the one shown selected, and each box
+// stands over the window whose command raised it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/Program.h"
+#include "support/Texts.h"
+
+namespace rs {
+namespace {
+
+namespace id = app::direct_edit_ids;
+namespace main_id = app::ravelstone_ids;
+namespace mb = platform::mb;
+using Items = std::vector<std::string>;
+
+TEST(HostsDocument, FindHostFileThenEntryExistYesListsTheFileChosenAtItsLine) {
+  test::Program p;
+  const std::string a = p.dir.file("a"), b = p.dir.file("b");
+  test::WriteBytes(a, "10.0.0.5 in.a\r\n");
+  test::WriteBytes(b, "127.0.0.1 localhost\r\n10.0.0.9 other.b\r\n10.0.0.5 in.b\r\n");
+  p.Remember(a);
+  p.Start();
+  auto& main = p.MainWindow();
+  p.dialogs.choose(b);
+  main.click(main_id::FindFileOpt);
+  EXPECT_EQ(main.text(main_id::HostsFile), b) << "the hidden field the editor reads follows the browse";
+
+  main.type(main_id::SiteAddressT, "new.test");
+  main.type(main_id::IPnumberT, "10.0.0.5");
+  p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kYes);
+  main.click(main_id::ActionButton);
+  ASSERT_TRUE(p.messageBox.done());
+  auto& editor = p.EditorWindow();
+  EXPECT_EQ(p.directEdit.FilePath(), b);
+  EXPECT_EQ(editor.items(id::List1), (Items{"127.0.0.1 localhost", "10.0.0.9 other.b", "10.0.0.5 in.b"}));
+  EXPECT_EQ(editor.listSelection(id::List1), 2u);
+  EXPECT_EQ(editor.text(id::Text1), "10.0.0.5 in.b");
+
+  // Edit file later, after the window was unloaded and loaded again: still b.
+  editor.click(id::Exit);
+  p.MainWindow().click(main_id::EditFile);
+  EXPECT_EQ(p.directEdit.FilePath(), b);
+  EXPECT_EQ(p.EditorWindow().items(id::List1).size(), 3u);
+}
+
+// After each step, the row shown selected is SelectedIndex, or none when it names no row; Enter
+// and Delete act on exactly that row.
+TEST(HostsDocument, TheLineTheButtonsActOnIsTheOneShownSelected) {
+  const std::string file = "10.0.0.1 alpha.test\r\n# 10.0.0.2 beta.test\r\n10.0.0.3 gamma.test\r\n";
+  enum class Step { Delete, Refresh, Undo };
+  const struct {
+    const char* name;
+    Step step;
+    std::size_t selected;  // what the list shows selected after the step
+  } cases[] = {
+      {"Delete: the line that moved into the gap", Step::Delete, 0},
+      {"Refresh: the same line", Step::Refresh, 0},
+      {"Undo: the line put back", Step::Undo, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Program p;
+    const std::string hosts = p.dir.file("hosts");
+    test::WriteBytes(hosts, file);
+    auto& w = p.OpenEditor(hosts);
+    EXPECT_EQ(w.listSelection(id::List1), 0u) << "the load shows SelectedIndex";
+    w.select(id::List1, 0);
+    switch (c.step) {
+      case Step::Delete: w.click(id::Delete); break;
+      case Step::Refresh: w.click(id::Command1); break;
+      case Step::Undo:
+        w.click(id::Delete);
+        w.press(platform::Shortcut::CtrlZ);
+        break;
+    }
+    ASSERT_EQ(w.listSelection(id::List1), c.selected);
+    EXPECT_EQ(p.directEdit.SelectedIndex, c.selected);
+    const std::string shown(w.items(id::List1)[c.selected]);
+    w.type(id::Text1, "10.9.9.9 new.test");
+    w.click(id::Enter);
+    Items expected = w.items(id::List1);
+    EXPECT_EQ(expected[c.selected], "10.9.9.9 new.test") << "Enter replaced the line shown, " << shown;
+    EXPECT_EQ(w.listSelection(id::List1), c.selected) << "and it stays shown selected";
+    w.type(id::Text1, "x");
+    w.click(id::Delete);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(c.selected));
+    EXPECT_EQ(w.items(id::List1), expected) << "Delete took the line shown";
+  }
+}
+
+TEST(HostsDocument, PastTheLastLineNothingIsShownSelectedAndTheButtonsDoNothing) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "a\r\nb\r\n");
+  auto& w = p.OpenEditor(hosts);
+  w.select(id::List1, 1);
+  w.click(id::Delete);
+  EXPECT_EQ(p.directEdit.SelectedIndex, 1u);
+  EXPECT_EQ(w.listSelection(id::List1), std::nullopt);
+  w.type(id::Text1, "typed");
+  w.click(id::Enter);
+  w.click(id::Delete);
+  EXPECT_EQ(w.items(id::List1), Items{"a"});
+  w.click(id::SaveChange);
+  EXPECT_EQ(test::ReadBytes(hosts), "a\r\n");
+  w.click(id::Command1);
+  EXPECT_EQ(w.listSelection(id::List1), std::nullopt) << "Refresh keeps SelectedIndex, past the last line";
+
+  // An empty file: nothing to show selected either.
+  test::WriteBytes(hosts, "");
+  w.click(id::Command1);
+  EXPECT_EQ(w.listSelection(id::List1), std::nullopt);
+}
+
+TEST(HostsDocument, EachBoxStandsOverTheWindowWhoseCommandRaisedItAndStartUpsOverNone) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "a\r\n");
+  // Before the main window has appeared: the start-up box and its dialog stand on their own.
+  p.messageBox.expect(test::kStartupText, mb::kOkOnly, test::kAppTitle);
+  p.dialogs.choose(hosts);
+  p.Start();
+  ASSERT_EQ(p.messageBox.shown.size(), 1u);
+  EXPECT_EQ(p.messageBox.shown[0].owner, 0u);
+  EXPECT_EQ(p.dialogs.owners.back(), 0u);
+
+  auto& main = p.MainWindow();
+  p.messageBox.expect(test::kFieldsEmpty, mb::kStopOk, test::kAppTitle);
+  main.click(main_id::ActionButton);
+  EXPECT_EQ(p.messageBox.shown.back().owner, main.handle());
+  p.dialogs.cancel();
+  main.click(main_id::FindFileOpt);
+  EXPECT_EQ(p.dialogs.owners.back(), main.handle());
+
+  main.click(main_id::EditFile);
+  auto& editor = p.EditorWindow();
+  test::WriteBytes(hosts, "a\r\nb\r\n");  // another program's line
+  editor.select(id::List1, 0);
+  editor.type(id::Text1, "c");
+  editor.click(id::Enter);
+  p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kNo);
+  editor.click(id::SaveChange);
+  EXPECT_EQ(p.messageBox.shown.back().owner, editor.handle());
+  // The main window's browse, raised by the editor's command, stands over the editor.
+  p.main.SetHostFile(p.dir.file("missing"));
+  p.messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
+  p.dialogs.cancel();
+  editor.click(id::Command1);
+  EXPECT_TRUE(p.messageBox.done());
+  EXPECT_EQ(p.messageBox.shown.back().owner, editor.handle());
+  EXPECT_EQ(p.dialogs.owners.back(), editor.handle());
+}
+
+}  // namespace
+}  // namespace rs
