@@ -250,22 +250,6 @@ void DirectEdit::OnContextMenu(int control) {
   if (control == id::List1) List1_ContextMenu();
 }
 
-void DirectEdit::OnCommand(int command) {
-  switch (command) {
-    case id::Exit: exit_Click(); break;
-    case id::List1: List1_Click(); break;
-    case id::Enter: Enter_Click(); break;
-    case id::Delete: Delete_Click(); break;
-    case id::SaveChange: SaveChange_Click(); break;
-    case id::Command1: Command1_Click(); break;
-    case id::Find: Find_Click(); break;
-    case id::FindNext: FindNext_Click(); break;
-    case id::mnuDisable: mnuDisable_Click(); break;
-    case id::mnuEnable: mnuEnable_Click(); break;
-    case id::mnuUndo: mnuUndo_Click(); break;
-    case id::mnuCopy: mnuCopy_Click(); break;
-    default: break;
-  }
-}
+void DirectEdit::OnCommand(int command) { RunDirectEditCommand(*this, command); }
 
 }  // namespace rs::app

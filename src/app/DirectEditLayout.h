@@ -31,4 +31,8 @@ const platform::WindowSpec& DirectEditLayout();
 // The list's context menu in its order, every entry enabled; separators have id 0.
 std::span<const platform::PopupItem> DirectEditListMenu();
 
+class DirectEdit;
+// Runs the handler bound to the control, key or menu entry `id`; false when none is.
+bool RunDirectEditCommand(DirectEdit& window, int id);
+
 }  // namespace rs::app

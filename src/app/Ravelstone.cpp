@@ -103,18 +103,7 @@ void Ravelstone::OnCommand(int command) {
   // While the echo probe lets the window handle its events, only Exit may run: nothing may close
   // the probe's handle or unload the window under it.
   if (findIp_ && command != id::Exit) return;
-  switch (command) {
-    case id::RodeVU: RodeVu_Click(); break;
-    case id::ActionButton: ActionButton_Click(); break;
-    case id::Clear: Clear_Click(); break;
-    case id::Exit: exit_Click(); break;
-    case id::Help: Help_Click(); break;
-    case id::EditFile: EditFile_Click(); break;
-    case id::OptMenu1: OptMenu1_Click(); break;
-    case id::OptMenu2: OptMenu2_Click(); break;
-    case id::FindFileOpt: FindFileOpt_Click(); break;
-    default: break;
-  }
+  RunRavelstoneCommand(*this, command);
 }
 
 }  // namespace rs::app

@@ -25,4 +25,8 @@ inline constexpr int FindFileOpt = 203;
 
 const platform::WindowSpec& RavelstoneLayout();
 
+class Ravelstone;
+// Runs the handler bound to the control or menu entry `id`; false when none is.
+bool RunRavelstoneCommand(Ravelstone& window, int id);
+
 }  // namespace rs::app

@@ -238,6 +238,29 @@ TEST_F(FilesBackend, StatTellsOneFileWhateverItsSpellingAndNoticesAWrite) {
   EXPECT_EQ(Describe(why), "NotFound");
 }
 
+// Under Wine the prefix's C: is a folder on the Unix drive Z:, so one file has two drive letters.
+TEST_F(FilesBackend, StatTellsOneFileByItsDriveLetterAndByWinesUnixDrive) {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  const auto unixName =
+      reinterpret_cast<UnixName>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixName) GTEST_SKIP() << "not under Wine";
+  const std::string path = dir / "hosts";
+  Write(path, "127.0.0.1 localhost\r\n");
+  const std::wstring wide(path.begin(), path.end());
+  char* unix = unixName(wide.c_str());
+  ASSERT_NE(unix, nullptr);
+  std::string z = std::string("Z:") + unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  for (auto& c : z)
+    if (c == '/') c = '\\';
+  const auto byDrive = files.stat(path, nullptr), byUnix = files.stat(z, nullptr);
+  ASSERT_TRUE(byDrive.has_value());
+  ASSERT_TRUE(byUnix.has_value()) << z;
+  EXPECT_TRUE(byDrive->id == byUnix->id) << path << " " << byDrive->id.volumeSerial << ":" << byDrive->id.fileIndex
+                                         << " against " << z << " " << byUnix->id.volumeSerial << ":"
+                                         << byUnix->id.fileIndex;
+}
+
 TEST_F(FilesBackend, ReplaceLeavesOneFileWithTheNewBytes) {
   Write(dir / "hosts", "old\r\n");
   Write(dir / "hosts.tmp", "new\r\n");

@@ -269,8 +269,8 @@ TEST_F(DirectEdit, KeysInTheListSelectAndShowLinesAsClicksDo) {
   const struct {
     const char* key;
     long selected;
-  } steps[] = {{"Down", 0}, {"Down", 1}, {"Next", perPage}, {"End", 200}, {"Home", 0},
-               {"0", 1},    {"0", 2},    {"b", 200},        {"1", 0},   {"Up", 0}};
+  } steps[] = {{"Down", 1}, {"Up", 0}, {"Down", 1}, {"Next", perPage}, {"End", 200}, {"Home", 0},
+               {"0", 1},    {"0", 2},  {"b", 200},  {"1", 0},         {"Up", 0}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.key);
     Keys(editor, step.key);

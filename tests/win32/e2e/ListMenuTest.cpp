@@ -73,7 +73,9 @@ TEST_F(ListMenu, ByTheKeyboard) {
   Start("10.0.0.1 a.test\r\n# 10.0.0.2 b.test\n# written by hand\r\n10.0.0.4 d.test");
   OpenEditor();
   Keys(editor, "Tab");  // from Exit, where the focus starts, to the list
-  KeysShowing("Down", "10.0.0.1 a.test");
+  // The load shows the first line selected; the field takes a line once the keys move to it.
+  KeysShowing("Down", "# 10.0.0.2 b.test");
+  KeysShowing("Up", "10.0.0.1 a.test");
   KeysShowing("shift+F10 d", "# 10.0.0.1 a.test");  // Disable line
   KeysShowing("Down", "# 10.0.0.2 b.test");
   KeysShowing("Menu e", "10.0.0.2 b.test");  // Enable line, by the menu key

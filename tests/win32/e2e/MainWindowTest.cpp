@@ -47,7 +47,7 @@ TEST_F(MainWindow, FindHostFileFromTheMenuStartsInTheWindowsDirectoryAndStoresTh
     return v && v->bytes == chosen + '\0';
   })) << "stored: " << (setting::Read() ? setting::Read()->bytes : "(none)");
   EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main});
-  EXPECT_EQ(Text(Item(main, ids::HostsFile)), hosts) << "the hidden field keeps the start-up path";
+  EXPECT_EQ(Text(Item(main, ids::HostsFile)), chosen) << "the hidden field the editor reads follows the choice";
   EXPECT_EQ(Text(main), test::kVersionCaption);
 }
 

@@ -1,0 +1,83 @@
+// One document for the open hosts file, on the real program: the editor lists the file chosen
+// last, shows the line its buttons act on, and each box stands over its own copy's window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Driver.h"
+#include "Fixture.h"
+#include "app/DirectEditLayout.h"
+#include "app/RavelstoneLayout.h"
+#include "support/Texts.h"
+
+namespace rs::e2e {
+namespace {
+
+namespace ids = app::ravelstone_ids;
+namespace editor_ids = app::direct_edit_ids;
+
+using HostsDocument = ProgramOnHostsFile;
+
+TEST_F(HostsDocument, FindHostFileThenEntryExistYesListsTheChosenFileAtItsLine) {
+  Start("10.0.0.5 in.a\r\n");
+  const std::string b = dir.File("b", "127.0.0.1 localhost\r\n10.0.0.7 other.b\r\n10.0.0.5 in.b\r\n");
+  Keys(main, "alt+o f");
+  OpenDialog open(program->Dialog("Open"));
+  open.SetFileName(b);
+  open.Ok();
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto v = setting::Read();
+    return v && v->bytes == b + '\0';
+  }));
+
+  SetText(Item(main, ids::SiteAddressT), "new.test");
+  SetText(Item(main, ids::IPnumberT), "10.0.0.5");
+  PostClick(Item(main, ids::ActionButton));
+  Answer(program->Dialog(test::kEntryExistsTitle), IDYES);
+  HWND editor = program->EditorWindow();
+  HWND list = Item(editor, editor_ids::List1);
+  EXPECT_EQ(ItemCount(list), 3u) << "the editor lists b, not the file of the start-up";
+  EXPECT_EQ(Shown(list).selected, 2);
+  EXPECT_EQ(Text(Item(editor, editor_ids::Text1)), "10.0.0.5 in.b");
+}
+
+TEST_F(HostsDocument, AfterDeleteAndRefreshTheLineShownSelectedIsTheOneTheButtonsTake) {
+  Start("10.0.0.1 alpha.test\r\n# 10.0.0.2 beta.test\r\n10.0.0.3 gamma.test\r\n");
+  Click(Item(main, ids::EditFile));
+  HWND editor = program->EditorWindow();
+  HWND list = Item(editor, editor_ids::List1);
+  EXPECT_EQ(Shown(list).selected, 0) << "the load shows the line the buttons act on";
+  SelectItem(editor, editor_ids::List1, 1);
+  Click(Item(editor, editor_ids::Delete));
+  EXPECT_EQ(Shown(list).selected, 1) << "the line that moved into the gap";
+  SetText(Item(editor, editor_ids::Text1), "10.9.9.9 new.test");
+  Click(Item(editor, editor_ids::Enter));
+  EXPECT_EQ(Shown(list).selected, 1);
+  Click(Item(editor, editor_ids::SaveChange));
+  EXPECT_EQ(Bytes(hosts), "10.0.0.1 alpha.test\r\n10.9.9.9 new.test\r\n") << "Enter replaced the line shown";
+
+  Click(Item(editor, editor_ids::Command1));
+  EXPECT_EQ(Shown(list).selected, 1) << "Refresh shows it selected again";
+  SetText(Item(editor, editor_ids::Text1), "x");
+  Click(Item(editor, editor_ids::Delete));
+  EXPECT_EQ(Shown(list).selected, -1) << "past the last line nothing is shown selected";
+  Click(Item(editor, editor_ids::SaveChange));
+  EXPECT_EQ(Bytes(hosts), "10.0.0.1 alpha.test\r\n");
+}
+
+TEST_F(HostsDocument, EachCopysBoxStandsOverThatCopysWindow) {
+  Start();
+  Program second(dir.path());
+  HWND secondMain = second.MainWindow();
+  for (auto [copy, window] : {std::pair<const Program*, HWND>{&*program, main}, {&second, secondMain}}) {
+    PostClick(Item(window, ids::ActionButton));
+    HWND box = copy->Dialog(test::kAppTitle);
+    EXPECT_EQ(ReadMessageBox(box).text, test::kFieldsEmpty);
+    EXPECT_EQ(GetWindow(box, GW_OWNER), window);
+    Answer(box, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(window) != FALSE; }));
+  }
+}
+
+}  // namespace
+}  // namespace rs::e2e
