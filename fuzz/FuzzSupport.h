@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/HostsLock.h"
+
 namespace rs::fuzz {
 
 // Stops the run and keeps the input: libFuzzer saves it as a crash artifact.
@@ -24,11 +26,7 @@ namespace rs::fuzz {
 // plain hosts file and a crash reproduces from the saved input alone.
 class Choices {
  public:
-  explicit Choices(std::string_view data) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const unsigned char c : data) h = (h ^ c) * 0x100000001b3ull;
-    state_ = h;
-  }
+  explicit Choices(std::string_view data) : state_(platform::Fnv1a64(data)) {}
   std::uint64_t next() {
     std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ull);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;

@@ -19,9 +19,32 @@ void HostsDocument::SetPath(std::string path) {
 
 void HostsDocument::NoteListed() { listed_ = files_.stat(path_); }
 
+namespace {
+// The file at `path`, when there is one to name a turn after.
+std::optional<platform::FileId> FileAt(platform::FileSystem& files, const std::string& path) {
+  const auto stat = files.stat(path);
+  if (!stat || stat->dangling || stat->isDirectory) return std::nullopt;
+  return stat->id;
+}
+}  // namespace
+
+std::unique_ptr<platform::HostsTurn> HostsDocument::TakeTurn() {
+  // The turn is named after the file, so every spelling of its path shares it. A save replaces the
+  // file by another one while it holds the old one's turn, so a turn got after waiting may name a
+  // file that is gone: then the turn of the file there now is the one to hold.
+  auto id = FileAt(files_, path_);
+  for (int tries = 1;; ++tries) {
+    auto turn = lock_.take(path_, id);
+    if (!turn) return nullptr;
+    auto now = FileAt(files_, path_);
+    if (now == id || tries == 8) return turn;
+    id = now;
+  }
+}
+
 LoadResult HostsDocument::Load() {
   listed_.reset();
-  auto turn = lock_.take(path_);
+  auto turn = TakeTurn();
   if (!turn) {
     lines_.Clear();  // as a load that fails: the list is empty, so Save has nothing to write
     return LoadResult::InUse;
@@ -50,7 +73,7 @@ FileCheck HostsDocument::Check() {
 
 SaveOutcome HostsDocument::Save(const Question& mayReplace) {
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
-  auto turn = lock_.take(path_);
+  auto turn = TakeTurn();
   if (!turn) return SaveOutcome::InUse;
   // Lines read from the file must not silently replace what another program wrote there since.
   if (lines_.FromFile()) {
@@ -62,7 +85,7 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace) {
       for (auto asked = files_.stat(path_);;) {
         turn.reset();
         if (!mayReplace()) return SaveOutcome::Kept;
-        turn = lock_.take(path_);
+        turn = TakeTurn();
         if (!turn) return SaveOutcome::InUse;
         auto now = files_.stat(path_);
         const bool same = asked.has_value() == now.has_value() &&
@@ -84,7 +107,7 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace) {
 }
 
 AddResult HostsDocument::Add(const std::string& ip, const std::string& site) {
-  const auto turn = lock_.take(path_);
+  const auto turn = TakeTurn();
   if (!turn) return {AddOutcome::InUse};
   auto reading = files_.openRead(path_);
   // A file held by another program is there: browsing for it would only mislead.

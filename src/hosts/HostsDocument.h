@@ -72,6 +72,8 @@ class HostsDocument {
 
  private:
   void NoteListed();
+  // This copy's turn on the file; null when another copy kept it. See the .cpp for why it looks twice.
+  std::unique_ptr<platform::HostsTurn> TakeTurn();
 
   platform::FileSystem& files_;
   platform::HostsLock& lock_;

@@ -1,5 +1,7 @@
 #include "support/FakeHostsLock.h"
 
+#include <utility>
+
 namespace rs::test {
 
 std::chrono::milliseconds FakeSleeper::total() const {
@@ -19,7 +21,9 @@ class Turn final : public platform::HostsTurn {
 };
 }  // namespace
 
-std::unique_ptr<platform::HostsTurn> FakeHostsLock::take(const std::string& path) {
+std::unique_ptr<platform::HostsTurn> FakeHostsLock::take(const std::string& path,
+                                                         const std::optional<platform::FileId>& id) {
+  if (auto meanwhile = std::exchange(whileWaiting, nullptr)) meanwhile();
   switch (other) {
     case Other::Keeps: ++refused; return nullptr;
     case Other::WasKilled:
@@ -30,6 +34,7 @@ std::unique_ptr<platform::HostsTurn> FakeHostsLock::take(const std::string& path
     case Other::None: break;
   }
   taken.push_back(path);
+  ids.push_back(id);
   return std::make_unique<Turn>(held);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,10 +31,13 @@ class FakeHostsLock final : public platform::HostsLock {
     Releases,   // holds it, then gives it back within the wait
     WasKilled,  // was killed holding it: the turn is taken over
   };
-  std::unique_ptr<platform::HostsTurn> take(const std::string& path) override;
+  std::unique_ptr<platform::HostsTurn> take(const std::string& path, const std::optional<platform::FileId>& id) override;
 
   Other other = Other::None;
+  // What another copy does while this one waits for its next turn, once.
+  std::function<void()> whileWaiting;
   std::vector<std::string> taken;  // the path of each take() that got the turn
+  std::vector<std::optional<platform::FileId>> ids;  // and the file it named
   int refused = 0;                 // takes answered null
   int takenOver = 0;               // takes that found the turn abandoned
   int held = 0;                    // turns not given back yet

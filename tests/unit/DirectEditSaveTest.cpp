@@ -226,12 +226,15 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       EXPECT_EQ(test::ReadBytes(e.backup), harmless ? saved : c.bytes);
     });
     const auto& steps = save.steps();
-    // The save begins with a stat to check the file is as listed, which spares reading it; the
-    // writing opens it, and a stat after the replace notes the file as saved.
+    // The save begins with stats: two to take the turn named after the file, one to check the file
+    // is as listed, which spares reading it; the writing opens it, and a stat after the replace
+    // notes the file as saved.
     ASSERT_FALSE(steps.empty());
     checkSteps = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::OpenRead) - steps.begin());
-    ASSERT_EQ(checkSteps, 1u);
-    EXPECT_EQ(steps.front(), Op::Stat);
+    ASSERT_GE(checkSteps, 1u);
+    // Before it, the stats that name the turn after the file.
+    EXPECT_EQ(std::count(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(checkSteps), Op::Stat),
+              static_cast<std::ptrdiff_t>(checkSteps));
     EXPECT_EQ(steps.back(), Op::Stat);
     for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);

@@ -143,9 +143,10 @@ TEST(HeldFile, AShortHoldOnAnyStepIsWaitedOutAndALongOneSaysTheFileIsInUse) {
         Rig dry;
         Prepare(dry, c);
         run.begin(dry.faulty);
-        // Copies take turns across every step on the hosts file (and the save's files beside it).
+        // Copies take turns across every step on the hosts file (and the save's files beside it),
+        // but the stats that tell which file the turn is named after.
         dry.faulty.onStep = [&](const test::FaultyFiles::Step& s) {
-          if (c != Command::Repair && s.path.rfind(dry.hosts, 0) == 0) {
+          if (c != Command::Repair && s.op != test::FaultyFiles::Op::Stat && s.path.rfind(dry.hosts, 0) == 0) {
             EXPECT_GT(dry.p.hostsLock.held, 0) << test::ToString(s.op) << " outside the turn";
           }
         };
@@ -226,7 +227,9 @@ TEST(HostsTurn, AnotherCopysTurnIsWaitedForAndOneLeftByAKilledCopyIsTakenOver) {
       if (other == Other::Keeps) {
         ExpectInUse(r);
         r.faulty.onStep = [&r](const test::FaultyFiles::Step& s) {
-          EXPECT_NE(s.path.rfind(r.hosts, 0), 0u) << "touched " << s.path;
+          if (s.op != test::FaultyFiles::Op::Stat) {
+            EXPECT_NE(s.path.rfind(r.hosts, 0), 0u) << "touched " << s.path;
+          }
         };
       } else {
         ExpectDoneBoxes(r, c);

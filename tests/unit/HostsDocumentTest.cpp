@@ -3,6 +3,7 @@
 // stands over the window whose command raised it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,50 @@ TEST(HostsDocument, EachBoxStandsOverTheWindowWhoseCommandRaisedItAndStartUpsOve
   EXPECT_TRUE(p.messageBox.done());
   EXPECT_EQ(p.messageBox.shown.back().owner, editor.handle());
   EXPECT_EQ(p.dialogs.owners.back(), editor.handle());
+}
+
+// Copies take turns on the file itself: every spelling of its path names the same turn.
+TEST(HostsDocument, TheTurnIsNamedAfterTheFileWhateverThePathsSpelling) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "a\r\n");
+  const std::string folder = p.dir.path().substr(p.dir.path().find_last_of("/\\") + 1);
+  test::MakeDir(p.dir.file("sub"));
+  const std::string spellings[] = {hosts, p.dir.file("sub") + "/../hosts", p.dir.file("./hosts"),
+                                   p.dir.path() + "/../" + folder + "/hosts"};
+  int n = 0;
+  for (const auto& path : spellings) {
+    p.document.SetPath(path);
+    ASSERT_EQ(p.document.Add("10.0.0." + std::to_string(++n), "a.test").outcome, hosts::AddOutcome::Added) << path;
+  }
+  ASSERT_EQ(p.hostsLock.ids.size(), 4u);
+  for (const auto& id : p.hostsLock.ids) {
+    ASSERT_TRUE(id.has_value());
+    EXPECT_TRUE(*id == *p.hostsLock.ids[0]);
+  }
+  // A file that is not there yet has no identity: its path names the turn.
+  p.document.SetPath(p.dir.file("new"));
+  p.document.Add("10.0.0.1", "a.test");
+  EXPECT_TRUE(p.hostsLock.ids.size() >= 5u);
+  EXPECT_FALSE(p.hostsLock.ids[4].has_value());
+}
+
+// A save replaces the file by another one: a copy that waited on the old file's turn must then
+// take the new file's, or it would run beside copies that came after the replace.
+TEST(HostsDocument, ATurnGotForAFileSinceReplacedIsTradedForTheNewFilesTurn) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "a\r\n");
+  p.document.SetPath(hosts);
+  p.hostsLock.whileWaiting = [&] {
+    test::WriteBytes(p.dir.file("other"), "a\r\nb\r\n");
+    ASSERT_EQ(std::rename(p.dir.file("other").c_str(), hosts.c_str()), 0);
+  };
+  ASSERT_EQ(p.document.Add("10.0.0.1", "a.test").outcome, hosts::AddOutcome::Added);
+  ASSERT_EQ(p.hostsLock.ids.size(), 2u);
+  EXPECT_FALSE(*p.hostsLock.ids[0] == *p.hostsLock.ids[1]);
+  EXPECT_TRUE(*p.hostsLock.ids[1] == p.realFiles.stat(hosts)->id);
+  EXPECT_EQ(test::ReadBytes(hosts), "a\r\nb\r\n10.0.0.1 a.test\r\n");
 }
 
 }  // namespace

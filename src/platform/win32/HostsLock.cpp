@@ -39,8 +39,8 @@ std::string LoweredFullPath(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<HostsTurn> Win32HostsLock::take(const std::string& path) {
-  const std::string name = HostsLockName(LoweredFullPath(path));
+std::unique_ptr<HostsTurn> Win32HostsLock::take(const std::string& path, const std::optional<FileId>& id) {
+  const std::string name = id ? HostsLockName(*id) : HostsLockName(LoweredFullPath(path));
   KernelHandle mutex(::CreateMutexA(nullptr, FALSE, name.c_str()));
   if (!mutex) return std::make_unique<MutexTurn>(KernelHandle());
   switch (::WaitForSingleObject(mutex.get(), static_cast<DWORD>(kHoldWait.count()))) {

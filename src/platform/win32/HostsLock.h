@@ -9,7 +9,7 @@ namespace rs::platform::win32 {
 
 class Win32HostsLock final : public HostsLock {
  public:
-  std::unique_ptr<HostsTurn> take(const std::string& path) override;
+  std::unique_ptr<HostsTurn> take(const std::string& path, const std::optional<FileId>& id) override;
 };
 
 class Win32Sleeper final : public Sleeper {

@@ -33,10 +33,31 @@ std::string TempFile(const std::string& name, const std::string& bytes) {
 // `release` false the thread ends holding it, as a copy that was killed does.
 void HoldTurn(const std::string& path, milliseconds hold, bool release, HANDLE taken) {
   platform::win32::Win32HostsLock lock;
-  auto turn = lock.take(path);
+  auto turn = lock.take(path, std::nullopt);
   SetEvent(taken);
   std::this_thread::sleep_for(hold);
   if (!release) turn.release();  // never given back; the system marks the mutex abandoned
+}
+
+TEST(HostsLockBackend, ATurnNamedAfterTheFileIsOneForEverySpelling) {
+  const std::string path = TempFile("byid", "x");
+  platform::win32::Win32FileSystem files;
+  const auto id = files.stat(path, nullptr);
+  ASSERT_TRUE(id.has_value());
+  HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  // The other holder names the file by a path no spelling rule links to this one's: the file decides.
+  std::thread other([&] {
+    platform::win32::Win32HostsLock lock;
+    auto turn = lock.take("Z:\\elsewhere\\other-name", id->id);
+    SetEvent(taken);
+    std::this_thread::sleep_for(milliseconds(2600));
+  });
+  WaitForSingleObject(taken, 5000);
+  platform::win32::Win32HostsLock lock;
+  EXPECT_EQ(lock.take(path, id->id), nullptr);
+  EXPECT_NE(lock.take(path, std::nullopt), nullptr) << "by its path alone it is another turn";
+  other.join();
+  CloseHandle(taken);
 }
 
 TEST(HostsLockBackend, AnotherHoldersTurnIsWaitedForAboutTwoSecondsThenTakenWhenFreeOrAbandoned) {
@@ -50,7 +71,7 @@ TEST(HostsLockBackend, AnotherHoldersTurnIsWaitedForAboutTwoSecondsThenTakenWhen
     std::thread other(HoldTurn, spelled, milliseconds(3000), true, taken);
     WaitForSingleObject(taken, 5000);
     const auto start = Clock::now();
-    EXPECT_EQ(lock.take(path), nullptr);
+    EXPECT_EQ(lock.take(path, std::nullopt), nullptr);
     const auto waited = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
     EXPECT_GE(waited.count(), 1900);
     EXPECT_LT(waited.count(), 2900);
@@ -61,7 +82,7 @@ TEST(HostsLockBackend, AnotherHoldersTurnIsWaitedForAboutTwoSecondsThenTakenWhen
   {
     std::thread other(HoldTurn, path, milliseconds(300), true, taken);
     WaitForSingleObject(taken, 5000);
-    EXPECT_NE(lock.take(path), nullptr);
+    EXPECT_NE(lock.take(path, std::nullopt), nullptr);
     other.join();
   }
   // Left behind by a holder that ended.
@@ -70,7 +91,7 @@ TEST(HostsLockBackend, AnotherHoldersTurnIsWaitedForAboutTwoSecondsThenTakenWhen
     std::thread other(HoldTurn, path, milliseconds(0), false, taken);
     other.join();
     const auto start = Clock::now();
-    EXPECT_NE(lock.take(path), nullptr);
+    EXPECT_NE(lock.take(path, std::nullopt), nullptr);
     EXPECT_LT(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count(), 500);
   }
   CloseHandle(taken);
