@@ -1,6 +1,7 @@
 #include "app/DirectEdit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,22 @@ void DirectEdit::Form_Load() {
   // the file chosen last, start-up or browse.
   document_.SetPath(main_.HostsFileField());
   LoadList();
+  // How soon another program's change shows in the list; a look is a stat, not a read.
+  Window().startTimer(std::chrono::milliseconds(1000));
+}
+
+void DirectEdit::FollowFile() {
+  const std::size_t top = Window().listTopIndex(id::List1);
+  if (document_.Follow() != hosts::HostsDocument::Followed::Reloaded) return;
+  Window().listClear(id::List1);
+  ShowAllLines();
+  ShowSelected();
+  Window().listSetTopIndex(id::List1, top);
+  // Enter on the field as it is stays harmless only while the line still reads as the field shows it.
+  if (shownInField_) {
+    const std::string_view line = SelectedIndex < lines_.Size() ? lines_.Line(SelectedIndex) : std::string_view();
+    if (line.substr(0, line.find('\0')) != *shownInField_) shownInField_.reset();
+  }
 }
 
 void DirectEdit::Command1_Click() { LoadList(); }

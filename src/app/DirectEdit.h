@@ -59,9 +59,15 @@ class DirectEdit : public Form, public EditorLink {
   void OnClose() override { exit_Click(); }
   void OnFind(std::string_view text, bool matchCase, bool down) override;
   void OnContextMenu(int id) override;
+  // Both bring the list up to the file when another program changed it (see FollowFile).
+  void OnActivate() override { FollowFile(); }
+  void OnTimer() override { FollowFile(); }
 
  private:
   void LoadList();
+  // The list follows the file while it holds no unsaved change: read again as Refresh does, with
+  // SelectedIndex, the edit field and the top line in view kept, and no box.
+  void FollowFile();
   // Shows item SelectedIndex selected and in view, or nothing selected when there is no such item;
   // the edit field stays as it is (only a click puts the line there).
   void ShowSelected();

@@ -122,4 +122,18 @@ void Form::onContextMenu(int id) {
   }, this);
 }
 
+void Form::onActivate() {
+  if (app_.busy()) return;
+  app_.dispatch([&] {
+    if (window_) OnActivate();
+  }, this);
+}
+
+void Form::onTimer() {
+  if (app_.busy()) return;
+  app_.dispatch([&] {
+    if (window_) OnTimer();
+  }, this);
+}
+
 }  // namespace rs::app

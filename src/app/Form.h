@@ -32,6 +32,8 @@ class Application {
   int Box(std::string_view text, int code, std::optional<std::string_view> title = std::nullopt);
   void endProgram();
   bool ended() const { return ended_; }
+  // A handler is running.
+  bool busy() const { return depth_ > 0; }
   platform::WindowSystem& windows() { return windows_; }
 
  private:
@@ -85,6 +87,10 @@ class Form : private platform::WindowEvents {
   virtual void OnFind(std::string_view /*text*/, bool /*matchCase*/, bool /*down*/) {}
   // A control's context menu was asked for.
   virtual void OnContextMenu(int /*id*/) {}
+  // The window became the active one, or its timer ran out; neither reaches a window while a
+  // command is running (a box of its own may be up), since they come in no person's name.
+  virtual void OnActivate() {}
+  virtual void OnTimer() {}
 
   Application& app() { return app_; }
   int Box(std::string_view text, int code, std::optional<std::string_view> title = std::nullopt) {
@@ -96,6 +102,8 @@ class Form : private platform::WindowEvents {
   void onClose() final;
   void onFind(std::string_view text, bool matchCase, bool down) final;
   void onContextMenu(int id) final;
+  void onActivate() final;
+  void onTimer() final;
 
   Application& app_;
   const platform::WindowSpec& spec_;

@@ -71,6 +71,25 @@ FileCheck HostsDocument::Check() {
   return lines_.CheckFile(files_, path_);
 }
 
+HostsDocument::Followed HostsDocument::Follow() {
+  if (!listed_ || !lines_.FromFile()) return Followed::Same;
+  const auto now = files_.stat(path_);
+  if (!now || now->dangling || now->isDirectory) return Followed::Same;
+  if (now->id == listed_->id && now->SameStamp(*listed_)) return Followed::Same;
+  if (lines_.Modified()) return Followed::Kept;
+  // Touched, not changed: nothing to show, and the next look needs only the stat again.
+  if (lines_.CheckFile(files_, path_) == FileCheck::Unchanged) {
+    listed_ = now;
+    return Followed::Same;
+  }
+  HostsLines fresh;
+  if (fresh.Load(files_, path_) != LoadResult::Read) return Followed::Same;
+  lines_ = std::move(fresh);
+  // The stat from before the read: a write during it shows as a change at the next look.
+  listed_ = now;
+  return Followed::Reloaded;
+}
+
 SaveOutcome HostsDocument::Save(const Question& mayReplace) {
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
   auto turn = TakeTurn();

@@ -60,6 +60,14 @@ class HostsDocument {
   // differ. A file that is gone has changed, unless another program holds it.
   FileCheck Check();
 
+  // Keeps the list up with the file while nothing in it is unsaved: when the file's stat differs
+  // from the listed one and its bytes do too, the lines are read again (outside the turn: reading
+  // changes nothing, and a read cut short by a writer is followed by another). A file that is gone
+  // or no file, or that cannot be read now, leaves the list as it is; so do unsaved changes, which
+  // Save brings together with the file's.
+  enum class Followed { Same, Reloaded, Kept };
+  Followed Follow();
+
   // Writes the lines over the file. When the file changed since it was listed, `mayReplace` is
   // asked, with the turn given back so other copies are not kept waiting on the user; a file that
   // changes again while it is asked is asked about again.

@@ -1,6 +1,7 @@
 // Ports for windows and controls. Layouts are data; the backend turns them into real windows.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -92,6 +93,10 @@ class WindowEvents {
   // The control's context menu was asked for: a right-click on it (on a list, after the click
   // has selected the row under the pointer and reported it), Shift+F10 or the menu key.
   virtual void onContextMenu(int /*id*/) {}
+  // The window became the active one.
+  virtual void onActivate() {}
+  // The window's timer ran out again (see NativeWindow::startTimer).
+  virtual void onTimer() {}
 
  protected:
   ~WindowEvents() = default;
@@ -137,6 +142,12 @@ class NativeWindow {
   virtual bool listIsSelected(int id, std::size_t index) const = 0;
   // The selected row, if any: the same answer as asking each row in turn, only quicker.
   virtual std::optional<std::size_t> listSelection(int id) const = 0;
+  // The row at the top of the list's view, and scrolling the view to put a row there.
+  virtual std::size_t listTopIndex(int id) const = 0;
+  virtual void listSetTopIndex(int id, std::size_t index) = 0;
+
+  // Reports WindowEvents::onTimer every `period` from now on, until the window is destroyed.
+  virtual void startTimer(std::chrono::milliseconds period) = 0;
 
   // The system's modeless Find dialog, owned by this window, preset with these choices; brought
   // to the front when it is already open. Its Find next arrives as WindowEvents::onFind. Throws

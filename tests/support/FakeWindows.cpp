@@ -112,6 +112,18 @@ void FakeWindow::listSelect(int id, std::size_t index) {
   auto& l = lists_[id];
   if (index < l.count) l.selection = index;
   else l.selection.reset();
+  // Into view, as a list box of ten rows scrolls it.
+  if (l.selection && (*l.selection < l.top || *l.selection >= l.top + 10)) l.top = *l.selection;
+}
+
+std::size_t FakeWindow::listTopIndex(int id) const {
+  const List* l = list(id);
+  return l ? l->top : 0;
+}
+
+void FakeWindow::listSetTopIndex(int id, std::size_t index) {
+  auto& l = lists_[id];
+  if (index < l.count) l.top = index;
 }
 
 bool FakeWindow::listIsSelected(int id, std::size_t index) const {

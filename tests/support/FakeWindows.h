@@ -40,6 +40,9 @@ class FakeWindow final : public platform::NativeWindow {
   std::size_t listCount(int id) const override;
   bool listIsSelected(int id, std::size_t index) const override;
   std::optional<std::size_t> listSelection(int id) const override;
+  std::size_t listTopIndex(int id) const override;
+  void listSetTopIndex(int id, std::size_t index) override;
+  void startTimer(std::chrono::milliseconds period) override { timer = period; }
   void openFind(std::string_view text, bool matchCase, bool down) override;
   std::optional<int> popupMenu(std::span<const platform::PopupItem> items) override;
   std::uintptr_t handle() const override { return handle_; }
@@ -49,6 +52,12 @@ class FakeWindow final : public platform::NativeWindow {
   void type(int id, std::string_view text) { setText(id, text); }
   void select(int listId, std::size_t index);  // selects, then reports the click
   void close() { events_.onClose(); }
+  // The window comes to the front; its timer runs out.
+  void activate() { events_.onActivate(); }
+  void tick() {
+    if (timer) events_.onTimer();
+  }
+  std::optional<std::chrono::milliseconds> timer;
   // Runs the key's command where the focus lets it; fails the test when the window has no such key.
   void press(platform::Shortcut key);
   void focus(int id) { focus_ = id; }  // the control keys go to; 0, the window itself
@@ -99,6 +108,7 @@ class FakeWindow final : public platform::NativeWindow {
     std::size_t count = 0;
     platform::ListRows rows;
     std::optional<std::size_t> selection;
+    std::size_t top = 0;
     std::size_t width = 0, measured = 0;
   };
   const List* list(int id) const;

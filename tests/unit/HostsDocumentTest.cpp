@@ -3,6 +3,7 @@
 // stands over the window whose command raised it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -198,6 +199,93 @@ TEST(HostsDocument, ATurnGotForAFileSinceReplacedIsTradedForTheNewFilesTurn) {
   EXPECT_FALSE(*p.hostsLock.ids[0] == *p.hostsLock.ids[1]);
   EXPECT_TRUE(*p.hostsLock.ids[1] == p.realFiles.stat(hosts)->id);
   EXPECT_EQ(test::ReadBytes(hosts), "a\r\nb\r\n10.0.0.1 a.test\r\n");
+}
+
+// The editor follows the file while its list holds nothing unsaved: at each activation and each
+// tick of its timer, a stat, and a new read only when the file really changed.
+TEST(HostsDocument, TheListFollowsTheFileUntilItHoldsAnUnsavedChange) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  std::string file;
+  for (int i = 0; i < 40; ++i) file += "10.0.0." + std::to_string(i) + " host" + std::to_string(i) + ".test\r\n";
+  test::WriteBytes(hosts, file);
+  auto& w = p.OpenEditor(hosts);
+  ASSERT_TRUE(w.timer.has_value());
+  EXPECT_LE(*w.timer, std::chrono::milliseconds(1000));
+  w.select(id::List1, 30);
+  w.listSetTopIndex(id::List1, 25);
+
+  // Another program appends: it shows at the next activation, with the line, the field and the view kept.
+  test::WriteBytes(hosts, file + "10.9.9.9 outside.test\r\n");
+  w.activate();
+  EXPECT_EQ(w.items(id::List1).size(), 41u);
+  EXPECT_EQ(w.items(id::List1).back(), "10.9.9.9 outside.test");
+  EXPECT_EQ(w.listSelection(id::List1), 30u);
+  EXPECT_EQ(p.directEdit.SelectedIndex, 30u);
+  EXPECT_EQ(w.text(id::Text1), "10.0.0.30 host30.test");
+  EXPECT_EQ(w.listTopIndex(id::List1), 25u);
+  // A line changed by the other program, at the next tick; the field still shows the old text, so
+  // Enter on it is the user's text again, not a no-op.
+  std::string changed = file + "10.9.9.9 outside.test\r\n";
+  changed.replace(changed.find("10.0.0.30 host30"), 16, "10.0.0.30 HOST30");
+  test::WriteBytes(hosts, changed);
+  w.tick();
+  EXPECT_EQ(w.items(id::List1)[30], "10.0.0.30 HOST30.test");
+  EXPECT_EQ(w.text(id::Text1), "10.0.0.30 host30.test");
+  // Touched, not changed: nothing to see, and Save has nothing to ask.
+  test::WriteBytes(hosts, changed);
+  w.tick();
+  EXPECT_EQ(w.items(id::List1)[30], "10.0.0.30 HOST30.test");
+  EXPECT_TRUE(p.messageBox.shown.empty());
+
+  // With an unsaved change the list stays as the user left it.
+  w.select(id::List1, 0);
+  w.type(id::Text1, "10.1.1.1 mine.test");
+  w.click(id::Enter);
+  test::WriteBytes(hosts, changed + "10.8.8.8 later.test\r\n");
+  w.activate();
+  w.tick();
+  EXPECT_EQ(w.items(id::List1).size(), 41u);
+  EXPECT_EQ(w.items(id::List1)[0], "10.1.1.1 mine.test");
+  EXPECT_TRUE(p.messageBox.shown.empty());
+}
+
+TEST(HostsDocument, AFileGoneOrMadeAFolderWhileListedShowsNoBoxAndKeepsTheList) {
+  for (const bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "a folder in its place" : "removed");
+    test::Program p;
+    const std::string hosts = p.dir.file("hosts");
+    test::WriteBytes(hosts, "a\r\nb\r\n");
+    auto& w = p.OpenEditor(hosts);
+    ASSERT_EQ(std::remove(hosts.c_str()), 0);
+    if (folder) test::MakeDir(hosts);
+    for (int i = 0; i < 3; ++i) {
+      w.activate();
+      w.tick();
+    }
+    EXPECT_EQ(w.items(id::List1), (Items{"a", "b"}));
+    EXPECT_TRUE(p.messageBox.shown.empty());
+  }
+}
+
+TEST(HostsDocument, NothingFollowsTheFileWhileACommandIsRunning) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "a\r\n");
+  auto& w = p.OpenEditor(hosts);
+  // While the Find dialog's box is up, the timer ticks and the window is activated: the list
+  // under the box stays as it was.
+  p.messageBox.expect(test::CannotFind("zzz"), mb::kInformationOk, test::kAppTitle, mb::kOk, [&] {
+    test::WriteBytes(hosts, "a\r\nb\r\n");
+    w.tick();
+    w.activate();
+    EXPECT_EQ(w.items(id::List1), Items{"a"});
+  });
+  w.press(platform::Shortcut::CtrlF);
+  w.findNext("zzz");
+  EXPECT_TRUE(p.messageBox.done());
+  w.tick();
+  EXPECT_EQ(w.items(id::List1), (Items{"a", "b"}));
 }
 
 }  // namespace

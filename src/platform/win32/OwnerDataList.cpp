@@ -98,6 +98,15 @@ void OwnerDataList::select(std::size_t index) {
   ::SendMessageA(hwnd_, LB_SETCURSEL, row, 0);
 }
 
+std::size_t OwnerDataList::topIndex() const {
+  const LRESULT top = ::SendMessageA(hwnd_, LB_GETTOPINDEX, 0, 0);
+  return top == LB_ERR ? 0 : static_cast<std::size_t>(top);
+}
+
+void OwnerDataList::setTopIndex(std::size_t index) {
+  if (index < count()) ::SendMessageA(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+}
+
 std::size_t OwnerDataList::count() const {
   const LRESULT n = ::SendMessageA(hwnd_, LB_GETCOUNT, 0, 0);
   return n == LB_ERR ? 0 : static_cast<std::size_t>(n);

@@ -40,6 +40,8 @@ class OwnerDataList {
   std::size_t count() const;
   bool isSelected(std::size_t index) const;
   std::optional<std::size_t> selection() const;
+  std::size_t topIndex() const;
+  void setTopIndex(std::size_t index);
 
   // The window is going: whatever still holds the rows (a screen reader) gets no more answers.
   void forget() { *rows_ = nullptr; }

@@ -125,6 +125,13 @@ class Win32Window final : public NativeWindow {
   std::size_t listCount(int id) const override { return listOf(id).count(); }
   bool listIsSelected(int id, std::size_t index) const override { return listOf(id).isSelected(index); }
   std::optional<std::size_t> listSelection(int id) const override { return listOf(id).selection(); }
+  std::size_t listTopIndex(int id) const override { return listOf(id).topIndex(); }
+  void listSetTopIndex(int id, std::size_t index) override { listOf(id).setTopIndex(index); }
+
+  // One timer a window; DestroyWindow takes it away with the window.
+  void startTimer(std::chrono::milliseconds period) override {
+    ::SetTimer(hwnd_, 1, static_cast<UINT>(period.count()), nullptr);
+  }
 
   void openFind(std::string_view text, bool matchCase, bool down) override {
     find_.open(hwnd_, text, matchCase, down);
@@ -471,6 +478,10 @@ LRESULT Win32Window::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ACTIVATE:
       keys_.onActivate(hwnd_, wParam);
+      if (LOWORD(wParam) != WA_INACTIVE) events_.onActivate();
+      return 0;
+    case WM_TIMER:
+      events_.onTimer();
       return 0;
     case WM_SETFOCUS:
       keys_.restoreFocus(hwnd_);

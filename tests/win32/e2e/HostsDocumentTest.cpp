@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Driver.h"
 #include "Fixture.h"
@@ -77,6 +78,26 @@ TEST_F(HostsDocument, EachCopysBoxStandsOverThatCopysWindow) {
     Answer(box, IDOK);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(window) != FALSE; }));
   }
+}
+
+TEST_F(HostsDocument, WithNoEditsAnotherProgramsAppendShowsInTheListWithNoBox) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 a.test\r\n";
+  Start(file);
+  Click(Item(main, ids::EditFile));
+  HWND editor = program->EditorWindow();
+  HWND list = Item(editor, editor_ids::List1);
+  SelectItem(editor, editor_ids::List1, 1);
+  ASSERT_EQ(ItemCount(list), 2u);
+  dir.File("hosts", file + "10.0.0.2 outside.test\r\n");
+  // At the latest at the editor's next look at the file, a second from now.
+  EXPECT_TRUE(WaitUntil([&] { return ItemCount(list) == 3u; }, Millis(4000)));
+  EXPECT_EQ(Shown(list).selected, 1);
+  EXPECT_EQ(Text(Item(editor, editor_ids::Text1)), "10.0.0.1 a.test");
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no box";
+  // Saved as it is now, nothing is asked and nothing lost.
+  Click(Item(editor, editor_ids::SaveChange));
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
+  EXPECT_EQ(Bytes(hosts), file + "10.0.0.2 outside.test\r\n");
 }
 
 }  // namespace
