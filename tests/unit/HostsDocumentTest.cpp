@@ -192,7 +192,7 @@ TEST(HostsDocument, ATurnGotForAFileSinceReplacedIsTradedForTheNewFilesTurn) {
   p.document.SetPath(hosts);
   p.hostsLock.whileWaiting = [&] {
     test::WriteBytes(p.dir.file("other"), "a\r\nb\r\n");
-    ASSERT_EQ(std::rename(p.dir.file("other").c_str(), hosts.c_str()), 0);
+    ASSERT_EQ(p.realFiles.replace(p.dir.file("other"), hosts), platform::FileError::None);
   };
   ASSERT_EQ(p.document.Add("10.0.0.1", "a.test").outcome, hosts::AddOutcome::Added);
   ASSERT_EQ(p.hostsLock.ids.size(), 2u);
