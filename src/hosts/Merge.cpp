@@ -23,12 +23,44 @@ bool Same(const MergeLine& a, const MergeLine& b) {
   return a.text.data() == b.text.data() || std::memcmp(a.text.data(), b.text.data(), a.text.size()) == 0;
 }
 
+const char* StartOf(const MergeLine& line) { return line.text.data(); }
+const char* StopOf(const MergeLine& line) {
+  return line.end.empty() ? line.text.data() + line.text.size() : line.end.data() + line.end.size();
+}
+
+// How many lines from a's line `ai` and b's line `bi` on (with `fromEnd`, back from them), at most
+// `most`, are views of one piece of memory on both sides: the same lines, without reading them.
+std::size_t SameMemory(const MergeSide& a, std::size_t ai, const MergeSide& b, std::size_t bi, std::size_t most,
+                       bool fromEnd) {
+  const LineRange ra = a.run(ai), rb = b.run(bi);
+  const auto holds = [](const LineRange& r, std::size_t at) { return r.first <= at && at - r.first < r.count; };
+  if (!holds(ra, ai) || !holds(rb, bi)) return 0;
+  const std::size_t n = fromEnd ? std::min({ai - ra.first + 1, bi - rb.first + 1, most})
+                                : std::min({ra.first + ra.count - ai, rb.first + rb.count - bi, most});
+  const std::size_t a0 = fromEnd ? ai + 1 - n : ai, b0 = fromEnd ? bi + 1 - n : bi;
+  if (StartOf(a.line(a0)) != StartOf(b.line(b0)) || StopOf(a.line(a0 + n - 1)) != StopOf(b.line(b0 + n - 1))) return 0;
+  return n;
+}
+
+// How many first (or last) lines of a and b one of them already knows to be the other's.
+std::size_t Known(const MergeSide& a, const MergeSide& b, bool fromEnd) {
+  for (const auto& [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}})
+    if (const auto* lines = dynamic_cast<const BufferLines*>(x); lines && lines->like() == y)
+      return fromEnd ? lines->sharedTail() : lines->sharedHead();
+  return 0;
+}
+
 // How many lines from the start (or, with `fromEnd`, from the end) of a and b are the same, at most
 // `most`.
 std::size_t Common(const MergeSide& a, const MergeSide& b, std::size_t most, bool fromEnd) {
   std::array<MergeLine, kBatch> as, bs;
-  std::size_t done = 0;
+  std::size_t done = std::min(most, Known(a, b, fromEnd));
   while (done < most) {
+    const std::size_t ai = fromEnd ? a.size() - 1 - done : done, bi = fromEnd ? b.size() - 1 - done : done;
+    if (const std::size_t n = SameMemory(a, ai, b, bi, most - done, fromEnd)) {
+      done += n;
+      continue;
+    }
     const std::size_t n = std::min(kBatch, most - done);
     const std::span<MergeLine> aBatch(as.data(), n), bBatch(bs.data(), n);
     a.lines(fromEnd ? a.size() - done - n : done, aBatch);
@@ -36,6 +68,24 @@ std::size_t Common(const MergeSide& a, const MergeSide& b, std::size_t most, boo
     for (std::size_t i = 0; i < n; ++i) {
       const std::size_t at = fromEnd ? n - 1 - i : i;
       if (!Same(aBatch[at], bBatch[at])) return done + i;
+    }
+    done += n;
+  }
+  return done;
+}
+
+// How many bytes a and b share from the start, or with `fromEnd` from the end, at most `most`.
+std::size_t CommonBytes(std::string_view a, std::string_view b, std::size_t most, bool fromEnd) {
+  constexpr std::size_t kChunk = std::size_t{64} << 10;
+  std::size_t done = 0;
+  const auto at = [&](std::string_view s, std::size_t n) { return fromEnd ? s.data() + s.size() - done - n : s.data() + done; };
+  while (done < most) {
+    const std::size_t n = std::min(kChunk, most - done);
+    if (std::memcmp(at(a, n), at(b, n), n) != 0) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = fromEnd ? n - 1 - i : i;
+        if (at(a, n)[k] != at(b, n)[k]) return done + i;
+      }
     }
     done += n;
   }
@@ -159,6 +209,12 @@ const char* AfterEnd(const char* stop, const char* end) {
   return stop[0] == '\r' && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
 }
 
+std::size_t CountLines(const char* p, const char* end) {
+  std::size_t count = 0;
+  for (; p < end; ++count) p = AfterEnd(FindLineEnd(p, end), end);
+  return count;
+}
+
 }  // namespace
 
 void MergeSide::lines(std::size_t first, std::span<MergeLine> out) const {
@@ -166,56 +222,98 @@ void MergeSide::lines(std::size_t first, std::span<MergeLine> out) const {
 }
 
 bool MergeSide::write(std::size_t first, std::size_t count, const MergeSink& sink) const {
-  const char* run = nullptr;
-  std::size_t length = 0;
-  const auto put = [&](std::string_view part) {
-    if (part.empty()) return true;
-    if (run && run + length == part.data()) {
-      length += part.size();
-      return true;
+  const std::size_t last = first + count;
+  for (std::size_t at = first; at < last;) {
+    if (const LineRange r = run(at); r.count > 0 && r.first <= at && at - r.first < r.count) {
+      const std::size_t to = std::min(last, r.first + r.count);
+      const char* const start = StartOf(line(at));
+      if (!sink({start, static_cast<std::size_t>(StopOf(line(to - 1)) - start)})) return false;
+      at = to;
+      continue;
     }
-    const bool ok = !run || sink({run, length});
-    run = part.data(), length = part.size();
-    return ok;
-  };
-  std::array<MergeLine, kBatch> batch;
-  for (std::size_t done = 0; done < count;) {
-    const std::span<MergeLine> lines(batch.data(), std::min(kBatch, count - done));
-    this->lines(first + done, lines);
-    for (const MergeLine& l : lines)
-      if (!put(l.text) || !put(l.end)) return false;
-    done += lines.size();
+    const MergeLine l = line(at++);
+    if ((!l.text.empty() && !sink(l.text)) || (!l.end.empty() && !sink(l.end))) return false;
   }
-  return !run || sink({run, length});
+  return true;
 }
 
 BufferLines::BufferLines(std::string_view bytes) : bytes_(bytes) {
   if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("buffer too large to index");
-  const char* const begin = bytes.data();
-  const char* const end = begin + bytes.size();
-  std::size_t count = 0;
-  for (const char* p = begin; p < end; ++count) p = AfterEnd(FindLineEnd(p, end), end);
-  starts_.reserve(count + 1);
-  LineEnds ends;
-  for (const char* p = begin; p < end;) {
+  // Counting first lets the index take its exact size at once; growing it by doubling would
+  // cost up to twice the memory it needs.
+  starts_.reserve(CountLines(bytes.data(), bytes.data() + bytes.size()) + 1);
+  Split(0, bytes.size());
+  starts_.push_back(static_cast<std::uint32_t>(bytes.size()));
+}
+
+BufferLines::BufferLines(std::string_view bytes, const BufferLines& like) : bytes_(bytes), like_(&like) {
+  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("buffer too large to index");
+  const std::string_view old = like.bytes_;
+  const std::size_t lines = like.size();
+  const std::size_t head = CommonBytes(old, bytes, std::min(old.size(), bytes.size()), false);
+  // The lines of `like` that end inside the common head are lines here too; so is one that ends
+  // right at its end in LF. One ending there in CR alone, or without an end, may go on here.
+  std::size_t k = lines;
+  if (head < old.size() || head < bytes.size()) {
+    k = static_cast<std::size_t>(std::upper_bound(like.starts_.begin() + 1, like.starts_.end(), head) -
+                                 (like.starts_.begin() + 1));
+    if (k > 0 && like.starts_[k] == head && old[head - 1] != '\n') --k;
+  }
+  const std::size_t headBytes = like.starts_[k];
+  const std::size_t tail = CommonBytes(old, bytes, std::min(old.size(), bytes.size()) - headBytes, true);
+  // A line of `like` that starts past the common tail's first byte is one here: where a line
+  // starts depends only on the byte before it and the byte at it.
+  const auto j = static_cast<std::size_t>(
+      std::lower_bound(like.starts_.begin() + static_cast<std::ptrdiff_t>(k), like.starts_.end() - 1,
+                       old.size() - tail + 1) -
+      like.starts_.begin());
+  const auto delta = static_cast<std::int64_t>(bytes.size()) - static_cast<std::int64_t>(old.size());
+  const std::size_t join = j < lines ? static_cast<std::size_t>(like.starts_[j] + delta) : bytes.size();
+
+  starts_.reserve(k + CountLines(bytes.data() + headBytes, bytes.data() + join) + (lines - j) + 1);
+  starts_.assign(like.starts_.begin(), like.starts_.begin() + static_cast<std::ptrdiff_t>(k));
+  const LineEnds gone = like.EndsOf(k, j);
+  ends_ = {like.ends_.crlf - gone.crlf, like.ends_.lf - gone.lf, like.ends_.cr - gone.cr};
+  Split(headBytes, join);
+  for (std::size_t i = j; i < lines; ++i) starts_.push_back(static_cast<std::uint32_t>(like.starts_[i] + delta));
+  starts_.push_back(static_cast<std::uint32_t>(bytes.size()));
+  sharedHead_ = k;
+  sharedTail_ = lines - j;
+}
+
+void BufferLines::Split(std::size_t from, std::size_t to) {
+  const char* const begin = bytes_.data();
+  const char* const end = begin + to;
+  for (const char* p = begin + from; p < end;) {
     starts_.push_back(static_cast<std::uint32_t>(p - begin));
     const char* const stop = FindLineEnd(p, end);
     p = AfterEnd(stop, end);
-    if (p - stop == 2) ++ends.crlf;
-    else if (p - stop == 1) ++(*stop == '\r' ? ends.cr : ends.lf);
+    if (p - stop == 2) ++ends_.crlf;
+    else if (p - stop == 1) ++(*stop == '\r' ? ends_.cr : ends_.lf);
   }
-  starts_.push_back(static_cast<std::uint32_t>(bytes.size()));
-  newEnd_ = EntryLineEnd(ends);
 }
+
+LineEnds BufferLines::EndsOf(std::size_t first, std::size_t last) const {
+  LineEnds ends;
+  for (std::size_t i = first; i < last; ++i) {
+    const std::string_view end = line(i).end;
+    if (end.size() == 2) ++ends.crlf;
+    else if (end.size() == 1) ++(end[0] == '\r' ? ends.cr : ends.lf);
+  }
+  return ends;
+}
+
+std::string_view BufferLines::newEnd() const { return EntryLineEnd(ends_); }
 
 MergeLine BufferLines::line(std::size_t index) const {
   const std::size_t start = starts_[index], stop = starts_[index + 1];
   const std::size_t textEnd = TextEnd(bytes_, start, stop);
-  return {bytes_.substr(start, textEnd - start), bytes_.substr(textEnd, stop - textEnd)};
+  const char* const p = bytes_.data();
+  return {{p + start, textEnd - start}, {p + textEnd, stop - textEnd}};
 }
 
 void BufferLines::lines(std::size_t first, std::span<MergeLine> out) const {
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = line(first + i);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = BufferLines::line(first + i);
 }
 
 bool BufferLines::write(std::size_t first, std::size_t count, const MergeSink& sink) const {

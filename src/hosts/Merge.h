@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/LineEnds.h"
+
 namespace rs::hosts {
 
 // One line: its text and its own end ("\r\n", "\n", "\r", or "" for a last line without one).
@@ -22,20 +24,31 @@ struct MergeLine {
   std::string_view end;
 };
 
+struct LineRange {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  bool operator==(const LineRange&) const = default;
+};
+
 // Takes the merged bytes in order; false stops the writing.
 using MergeSink = std::function<bool(std::string_view)>;
 
 // A side of the merge: lines by index. The views stay valid for as long as the merge result is
-// used. Sides over a buffer override lines() and write(), so long stretches cost no call a line.
+// used. A side over a buffer says where its lines lie back to back: two sides whose lines are views
+// of the same bytes (the list's untouched lines and the file as listed) are then the same there
+// without a byte read, and such stretches are written in one piece.
 class MergeSide {
  public:
   virtual ~MergeSide() = default;
   virtual std::size_t size() const = 0;
   virtual MergeLine line(std::size_t index) const = 0;
+  // The lines around `index` that lie back to back in memory, each line's text right after the
+  // previous line's end, and that split again at their ends give exactly these lines. Count 0
+  // when the side cannot tell.
+  virtual LineRange run(std::size_t index) const { return {index, 0}; }
   // Lines [first, first + out.size()) into out.
   virtual void lines(std::size_t first, std::span<MergeLine> out) const;
-  // Lines [first, first + count) with their own ends. Lines that lie back to back in memory (a
-  // line's text right after the previous line's end) go out as one piece.
+  // Lines [first, first + count) with their own ends, a run or a line's text and its end at a time.
   virtual bool write(std::size_t first, std::size_t count, const MergeSink& sink) const;
   // The end a last line without one gets when merged lines follow it.
   virtual std::string_view newEnd() const { return "\r\n"; }
@@ -46,17 +59,36 @@ class MergeSide {
 class BufferLines final : public MergeSide {
  public:
   explicit BufferLines(std::string_view bytes);
+  // The same lines, found faster when the bytes mostly equal those of `like` (the file as it is
+  // now against the file as listed): only what lies between their common head and tail is split,
+  // and a merge against `like` takes the lines there as the same without comparing them again.
+  // `like` must outlive this.
+  BufferLines(std::string_view bytes, const BufferLines& like);
+
   std::size_t size() const override { return starts_.size() - 1; }
   MergeLine line(std::size_t index) const override;
+  LineRange run(std::size_t) const override { return {0, size()}; }
   void lines(std::size_t first, std::span<MergeLine> out) const override;
   bool write(std::size_t first, std::size_t count, const MergeSink& sink) const override;
   // The file's line end, as a line Add appends would take it.
-  std::string_view newEnd() const override { return newEnd_; }
+  std::string_view newEnd() const override;
+
+  // For the second constructor: the lines it was indexed against, and how many of its first and
+  // last lines are byte for byte those of `like`.
+  const BufferLines* like() const { return like_; }
+  std::size_t sharedHead() const { return sharedHead_; }
+  std::size_t sharedTail() const { return sharedTail_; }
 
  private:
+  // Notes where the lines of bytes [from, to) start; `to` is where a line starts, or the end.
+  void Split(std::size_t from, std::size_t to);
+  LineEnds EndsOf(std::size_t first, std::size_t last) const;
+
   std::string_view bytes_;
   std::vector<std::uint32_t> starts_;  // where each line starts, then the end of the bytes
-  std::string_view newEnd_;
+  LineEnds ends_;
+  const BufferLines* like_ = nullptr;
+  std::size_t sharedHead_ = 0, sharedTail_ = 0;
 };
 
 // The sides' lines as the merged file has them, in order.
@@ -66,12 +98,6 @@ struct MergePiece {
   std::size_t first;  // the side's first line, or the conflict's index
   std::size_t count;  // lines; 0 for a conflict
   bool operator==(const MergePiece&) const = default;
-};
-
-struct LineRange {
-  std::size_t first = 0;
-  std::size_t count = 0;
-  bool operator==(const LineRange&) const = default;
 };
 
 // Lines both sides changed, where they touch. The box that asks about it names its first line that

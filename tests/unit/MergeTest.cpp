@@ -26,7 +26,8 @@ struct Outcome {
   std::optional<hosts::MergeConflict> first;
 };
 
-Outcome MergeAll(std::string_view base, std::string_view ours, std::string_view theirs, hosts::MergeLimits limits = {}) {
+Outcome MergeAll(std::string_view base, std::string_view ours, std::string_view theirs,
+                 hosts::MergeLimits limits = {}) {
   const BufferLines b(base), o(ours), t(theirs);
   const auto merged = Merge(b, o, t, limits);
   Outcome out;
@@ -34,6 +35,11 @@ Outcome MergeAll(std::string_view base, std::string_view ours, std::string_view 
   out.no = hosts::MergedText(hosts::Resolve(merged, MergeTake::Theirs), o, t);
   out.conflicts = merged.conflicts.size();
   if (!merged.conflicts.empty()) out.first = merged.conflicts.front();
+  // The file as it is now indexed against the file as listed merges alike.
+  const BufferLines like(theirs, b);
+  const auto again = Merge(b, o, like, limits);
+  EXPECT_EQ(again.pieces, merged.pieces);
+  EXPECT_EQ(hosts::MergedText(hosts::Resolve(again, MergeTake::Theirs), o, like), out.no);
   return out;
 }
 
@@ -151,39 +157,81 @@ TEST(Merge, EachLineKeepsItsOwnEnd) {
   }
 }
 
-// The list as the editor holds it: its untouched lines are views of the bytes it read, an edited
-// line lives beside them.
+TEST(Merge, IndexingAgainstTheFileAsListedGivesTheSameLines) {
+  // Bytes rich in line ends, so the common head and tail often end inside a CR LF or after a CR.
+  std::mt19937 random(7);
+  const auto text = [&](std::size_t most) {
+    std::string s;
+    for (std::size_t i = 0, n = random() % most; i < n; ++i) s += "ab\r\n"[random() % 4];
+    return s;
+  };
+  const auto lines = [](const hosts::MergeSide& side) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < side.size(); ++i) out.push_back(std::string(side.line(i).text) + "|" + std::string(side.line(i).end));
+    return out;
+  };
+  for (int round = 0; round < 5000; ++round) {
+    const std::string listed = text(12);
+    std::string now = listed;
+    // An edit somewhere: bytes put in, taken out or both.
+    const std::size_t at = random() % (now.size() + 1);
+    now.replace(at, std::min<std::size_t>(random() % 3, now.size() - at), text(4));
+    const BufferLines old(listed), plain(now), like(now, old);
+    ASSERT_EQ(lines(like), lines(plain)) << testing::PrintToString(listed) << " -> " << testing::PrintToString(now);
+    ASSERT_EQ(like.newEnd(), plain.newEnd());
+    ASSERT_LE(like.sharedHead() + like.sharedTail(), std::min(old.size(), like.size()));
+    for (std::size_t i = 0; i < like.sharedHead(); ++i) ASSERT_EQ(old.line(i).text, like.line(i).text);
+    for (std::size_t i = 1; i <= like.sharedTail(); ++i) {
+      ASSERT_EQ(old.line(old.size() - i).text, like.line(like.size() - i).text);
+      ASSERT_EQ(old.line(old.size() - i).end, like.line(like.size() - i).end);
+    }
+  }
+}
+
+// The list as the editor holds it: its untouched lines are views of the bytes it read and lie back
+// to back there, an edited line lives beside them.
 class ListSide final : public hosts::MergeSide {
  public:
   std::size_t size() const override { return lines.size(); }
-  MergeLine line(std::size_t index) const override { return lines[index]; }
+  MergeLine line(std::size_t index) const override {
+    ++reads;
+    return lines[index];
+  }
+  hosts::LineRange run(std::size_t index) const override {
+    if (index == edited) return {index, 0};
+    return index < edited ? hosts::LineRange{0, edited} : hosts::LineRange{edited + 1, size() - edited - 1};
+  }
   std::vector<MergeLine> lines;
+  std::size_t edited = 0;
+  mutable std::size_t reads = 0;
 };
 
-TEST(Merge, TheListsUntouchedLinesGoOutInLongRuns) {
+TEST(Merge, TheListsUntouchedLinesAreNeitherReadNorWrittenOneByOne) {
   std::string base;
-  for (int i = 0; i < 1000; ++i) base += "0.0.0.0 ads" + std::to_string(i) + ".test\r\n";
+  for (int i = 0; i < 100'000; ++i) base += "0.0.0.0 ads" + std::to_string(i) + ".test\r\n";
   const BufferLines listed(base);
   ListSide list;
   for (std::size_t i = 0; i < listed.size(); ++i) list.lines.push_back(listed.line(i));
   const std::string edited = "10.0.0.1 typed.test";
-  list.lines[500].text = edited;
+  list.edited = 50'000;
+  list.lines[list.edited].text = edited;
   const std::string now = base + "10.0.0.2 added.test\r\n";
-  const BufferLines theirs(now);
+  const BufferLines theirs(now, listed);
 
   const auto merged = Merge(listed, list, theirs);
   ASSERT_TRUE(merged.conflicts.empty());
-  EXPECT_EQ(merged.pieces, (std::vector<hosts::MergePiece>{{hosts::MergeSource::Theirs, 0, 500},
-                                                           {hosts::MergeSource::Ours, 500, 1},
-                                                           {hosts::MergeSource::Theirs, 501, 500}}));
+  EXPECT_EQ(merged.pieces, (std::vector<hosts::MergePiece>{{hosts::MergeSource::Theirs, 0, 50'000},
+                                                           {hosts::MergeSource::Ours, 50'000, 1},
+                                                           {hosts::MergeSource::Theirs, 50'001, 50'000}}));
+  EXPECT_LT(list.reads, 1000u);  // a batch around the edited line, not the 100,000
   std::vector<std::string> runs;
   ASSERT_TRUE(hosts::WriteMerged(merged.pieces, list, theirs, [&](std::string_view bytes) {
     runs.emplace_back(bytes);
     return true;
   }));
   std::string expected = now;
-  const std::size_t at = expected.find("0.0.0.0 ads500.test");
-  expected.replace(at, std::string_view("0.0.0.0 ads500.test").size(), edited);
+  const std::size_t at = expected.find("0.0.0.0 ads50000.test");
+  expected.replace(at, std::string_view("0.0.0.0 ads50000.test").size(), edited);
   EXPECT_EQ(std::accumulate(runs.begin(), runs.end(), std::string()), expected);
   EXPECT_LE(runs.size(), 4u);  // a run, the edited line and its end, a run
 
