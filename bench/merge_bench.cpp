@@ -30,34 +30,12 @@ using namespace rs;
 
 constexpr int kRounds = 7;
 
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Times {
-  std::vector<double> ms;
-  double Fastest() const { return *std::min_element(ms.begin(), ms.end()); }
-  double Median() const {
-    auto sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
-};
-
-bool gFailed = false;
-bool gMissed = false;
-const char* Goal(bool met) {
-  gMissed = gMissed || !met;
-  return met ? "met" : "missed";
-}
-void Expect(bool ok, const char* what) {
-  if (!ok) {
-    std::printf("FAILED: %s\n", what);
-    gFailed = true;
-  }
-}
+using bench::Milliseconds;
+using bench::Times;
+using bench::Expect;
+using bench::gFailed;
+using bench::gMissed;
+using bench::Goal;
 
 // The list as the editor holds it: views of the bytes it read, one line replaced beside them. Its
 // lines lie back to back in the bytes read except the replaced one.
