@@ -6,7 +6,8 @@
 // - 10M lines alike on all three sides (only the common head to match): the same;
 // - both into memory, against one copy of the bytes, which shows the merge's own cost;
 // - indexing the file as it is now into lines, alone and against the file as listed, against
-//   counting its line ends.
+//   counting its line ends;
+// - a merge whose diff passes its bound, against the plain save.
 // Rounds of a figure and its baseline alternate, so a busy spell on the machine hits both alike.
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,25 +31,27 @@ using namespace rs;
 
 constexpr int kRounds = 7;
 
-using bench::Milliseconds;
-using bench::Times;
 using bench::Expect;
 using bench::gFailed;
 using bench::gMissed;
 using bench::Goal;
+using bench::Milliseconds;
+using bench::Times;
 
 // The list as the editor holds it: views of the bytes it read, one line replaced beside them. Its
 // lines lie back to back in the bytes read except the replaced one.
 class EditedList final : public hosts::MergeSide {
  public:
-  EditedList(const hosts::BufferLines& read, std::size_t at, std::string text) : read_(read), at_(at), text_(text) {}
+  EditedList(const hosts::BufferLines& read, std::size_t at, std::string text)
+      : read_(read), at_(at), text_(text) {}
   std::size_t size() const override { return read_.size(); }
   hosts::MergeLine line(std::size_t index) const override {
     return index == at_ ? hosts::MergeLine{text_, read_.line(index).end} : read_.line(index);
   }
   hosts::LineRange run(std::size_t index) const override {
     if (index == at_) return {index, 0};
-    return index < at_ ? hosts::LineRange{0, std::min(at_, size())} : hosts::LineRange{at_ + 1, size() - at_ - 1};
+    return index < at_ ? hosts::LineRange{0, std::min(at_, size())}
+                       : hosts::LineRange{at_ + 1, size() - at_ - 1};
   }
 
  private:
@@ -60,7 +63,8 @@ class EditedList final : public hosts::MergeSide {
 // Writes everything handed to it into a new file.
 class FileSink {
  public:
-  explicit FileSink(const std::string& path) : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) {}
+  explicit FileSink(const std::string& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)) {}
   ~FileSink() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -111,7 +115,8 @@ void Figures(test::TempDir& dir, const Case& c) {
     const hosts::BufferLines theirs(c.now, base);
     const auto result = hosts::Merge(base, ours, theirs);
     Expect(result.conflicts.empty(), "no conflict");
-    return hosts::WriteMerged(result.pieces, ours, theirs, [&](std::string_view bytes) { return sink.put(bytes); });
+    return hosts::WriteMerged(result.pieces, ours, theirs,
+                              [&](std::string_view bytes) { return sink.put(bytes); });
   };
   const auto plain = [&](FileSink& sink) { return sink.put(c.expected); };
   Times save, plainSave, write, plainWrite, mergeMemory, copyMemory, index, indexLike, count;
@@ -136,11 +141,11 @@ void Figures(test::TempDir& dir, const Case& c) {
         return true;
       });
     }));
-    count.ms.push_back(Milliseconds([&] {
-      Expect(std::count(c.now.begin(), c.now.end(), '\n') > 0, "line ends counted");
-    }));
+    count.ms.push_back(
+        Milliseconds([&] { Expect(std::count(c.now.begin(), c.now.end(), '\n') > 0, "line ends counted"); }));
     index.ms.push_back(Milliseconds([&] { Expect(hosts::BufferLines(c.now).size() > 0, "indexed"); }));
-    indexLike.ms.push_back(Milliseconds([&] { Expect(hosts::BufferLines(c.now, base).size() > 0, "indexed"); }));
+    indexLike.ms.push_back(
+        Milliseconds([&] { Expect(hosts::BufferLines(c.now, base).size() > 0, "indexed"); }));
   }
   Expect(memory == c.expected, "the merge in memory gives the expected bytes");
   Expect(test::ReadBytes(out) == c.expected, "the merged file holds the expected bytes");
@@ -150,8 +155,8 @@ void Figures(test::TempDir& dir, const Case& c) {
     if (against) std::printf("  %.2fx", t.Fastest() / against->Fastest());
     std::printf("\n");
   };
-  std::printf("\n%s (%.1f MB), fastest (median) of %d rounds:\n", c.what, static_cast<double>(c.now.size()) / 1e6,
-              kRounds);
+  std::printf("\n%s (%.1f MB), fastest (median) of %d rounds:\n", c.what,
+              static_cast<double>(c.now.size()) / 1e6, kRounds);
   row("plain save: write, fsync, rename", plainSave, nullptr);
   row("index + merge + save", save, &plainSave);
   row("plain write to the page cache", plainWrite, nullptr);
@@ -164,13 +169,48 @@ void Figures(test::TempDir& dir, const Case& c) {
   std::printf("  goal: index + merge + save within 1.3x of the plain save: %s\n", Goal(ratio <= 1.3));
 }
 
+// Another program changed every 1000th of 5M lines, the list one line among them: more edits than
+// the diff may follow, so that stretch is one question. Timed against the plain save of as many
+// bytes, to show it is asked at once.
+void PastTheBound(test::TempDir& dir) {
+  const std::string listed = bench::BlockList(5'000'000, "\r\n");
+  std::string now = listed;
+  const hosts::BufferLines base(listed);
+  for (std::size_t i = 1000; i < base.size(); i += 1000)
+    now[static_cast<std::size_t>(base.line(i).text.data() - listed.data())] = '1';
+  const EditedList ours(base, base.size() / 2 + 1, "10.0.0.1 typed.example");
+  Times merge, plainSave;
+  std::size_t conflicts = 0, first = 0, lines = 0;
+  for (int round = 0; round < 3; ++round) {
+    plainSave.ms.push_back(TimedSave(dir.file("plain"), true, [&](FileSink& sink) { return sink.put(now); }));
+    merge.ms.push_back(Milliseconds([&] {
+      const hosts::BufferLines theirs(now, base);
+      const auto merged = hosts::Merge(base, ours, theirs);
+      conflicts = merged.conflicts.size();
+      first = merged.conflicts.empty() ? 0 : merged.conflicts[0].line;
+      lines = merged.conflicts.empty() ? 0 : merged.conflicts[0].base.count;
+    }));
+  }
+  Expect(conflicts == 1, "one conflict");
+  std::printf(
+      "\nThe file changed at every 1000th of %zu lines, the list at one of them, fastest of 3 rounds:\n",
+      base.size());
+  std::printf("  plain save: write, fsync, rename         %8.1f ms\n", plainSave.Fastest());
+  std::printf(
+      "  index + merge, to the question           %8.1f ms  %.2fx: %zu conflict from line %zu, %zu lines\n",
+      merge.Fastest(), merge.Fastest() / plainSave.Fastest(), conflicts, first, lines);
+}
+
 }  // namespace
 
 int main() {
   test::TempDir dir;
   {
-    Case c{"5M lines: one line changed in the list, one appended to the file", bench::BlockList(5'000'000, "\r\n"), {},
-           0, {}};
+    Case c{"5M lines: one line changed in the list, one appended to the file",
+           bench::BlockList(5'000'000, "\r\n"),
+           {},
+           0,
+           {}};
     const hosts::BufferLines lines(c.listed);
     c.edited = lines.size() / 2;
     c.now = c.listed + "10.0.0.2 added.example\r\n";
@@ -181,10 +221,12 @@ int main() {
     Figures(dir, c);
   }
   {
-    Case c{"10M lines alike on all three sides", bench::BlockList(10'000'000, "\r\n"), {}, std::size_t(-1), {}};
+    Case c{
+        "10M lines alike on all three sides", bench::BlockList(10'000'000, "\r\n"), {}, std::size_t(-1), {}};
     c.now = c.listed;  // a copy: the file read again lies in a buffer of its own
     c.expected = c.listed;
     Figures(dir, c);
   }
+  PastTheBound(dir);
   return gFailed || gMissed ? 1 : 0;
 }

@@ -30,15 +30,18 @@ const char* StopOf(const MergeLine& line) {
 
 // How many lines from a's line `ai` and b's line `bi` on (with `fromEnd`, back from them), at most
 // `most`, are views of one piece of memory on both sides: the same lines, without reading them.
-std::size_t SameMemory(const MergeSide& a, std::size_t ai, const MergeSide& b, std::size_t bi, std::size_t most,
-                       bool fromEnd) {
+std::size_t SameMemory(const MergeSide& a, std::size_t ai, const MergeSide& b, std::size_t bi,
+                       std::size_t most, bool fromEnd) {
   const LineRange ra = a.run(ai), rb = b.run(bi);
-  const auto holds = [](const LineRange& r, std::size_t at) { return r.first <= at && at - r.first < r.count; };
+  const auto holds = [](const LineRange& r, std::size_t at) {
+    return r.first <= at && at - r.first < r.count;
+  };
   if (!holds(ra, ai) || !holds(rb, bi)) return 0;
   const std::size_t n = fromEnd ? std::min({ai - ra.first + 1, bi - rb.first + 1, most})
                                 : std::min({ra.first + ra.count - ai, rb.first + rb.count - bi, most});
   const std::size_t a0 = fromEnd ? ai + 1 - n : ai, b0 = fromEnd ? bi + 1 - n : bi;
-  if (StartOf(a.line(a0)) != StartOf(b.line(b0)) || StopOf(a.line(a0 + n - 1)) != StopOf(b.line(b0 + n - 1))) return 0;
+  if (StartOf(a.line(a0)) != StartOf(b.line(b0)) || StopOf(a.line(a0 + n - 1)) != StopOf(b.line(b0 + n - 1)))
+    return 0;
   return n;
 }
 
@@ -78,7 +81,9 @@ std::size_t Common(const MergeSide& a, const MergeSide& b, std::size_t most, boo
 std::size_t CommonBytes(std::string_view a, std::string_view b, std::size_t most, bool fromEnd) {
   constexpr std::size_t kChunk = std::size_t{64} << 10;
   std::size_t done = 0;
-  const auto at = [&](std::string_view s, std::size_t n) { return fromEnd ? s.data() + s.size() - done - n : s.data() + done; };
+  const auto at = [&](std::string_view s, std::size_t n) {
+    return fromEnd ? s.data() + s.size() - done - n : s.data() + done;
+  };
   while (done < most) {
     const std::size_t n = std::min(kChunk, most - done);
     if (std::memcmp(at(a, n), at(b, n), n) != 0) {
@@ -104,8 +109,9 @@ struct Hunk {
 // Myers' diff of base lines [b0, b0 + n) against the side's [s0, s0 + m), both n and m above 0.
 // Empty when it would pass a limit. It keeps each round's furthest points to walk the path back:
 // about maxEdits² / 2 numbers at most.
-std::optional<std::vector<Hunk>> Myers(const MergeSide& base, std::size_t b0, std::size_t n, const MergeSide& side,
-                                       std::size_t s0, std::size_t m, const MergeLimits& limits) {
+std::optional<std::vector<Hunk>> Myers(const MergeSide& base, std::size_t b0, std::size_t n,
+                                       const MergeSide& side, std::size_t s0, std::size_t m,
+                                       const MergeLimits& limits) {
   using Int = std::int32_t;
   if (n > static_cast<std::size_t>(std::numeric_limits<Int>::max() / 2) ||
       m > static_cast<std::size_t>(std::numeric_limits<Int>::max() / 2))
@@ -132,7 +138,9 @@ std::optional<std::vector<Hunk>> Myers(const MergeSide& base, std::size_t b0, st
   }
   if (found < 0) return std::nullopt;
 
-  const auto at = [&](Int d, Int k) { return trace[static_cast<std::size_t>(d) * (d + 1) / 2 + (k + d) / 2]; };
+  const auto at = [&](Int d, Int k) {
+    return trace[static_cast<std::size_t>(d) * (d + 1) / 2 + (k + d) / 2];
+  };
   // Back from the end: each round's one edit, as the point it starts at and whether it removes a
   // base line (else it adds a side line).
   struct Edit {
@@ -185,7 +193,8 @@ bool Touch(const Hunk& a, const Hunk& b) {
 // Appends a piece, joining it to the last one when it goes on where that one ends.
 void Put(std::vector<MergePiece>& pieces, MergeSource source, std::size_t first, std::size_t count) {
   if (count == 0) return;
-  if (!pieces.empty() && pieces.back().source == source && pieces.back().first + pieces.back().count == first) {
+  if (!pieces.empty() && pieces.back().source == source &&
+      pieces.back().first + pieces.back().count == first) {
     pieces.back().count += count;
     return;
   }
@@ -238,7 +247,8 @@ bool MergeSide::write(std::size_t first, std::size_t count, const MergeSink& sin
 }
 
 BufferLines::BufferLines(std::string_view bytes) : bytes_(bytes) {
-  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("buffer too large to index");
+  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("buffer too large to index");
   // Counting first lets the index take its exact size at once; growing it by doubling would
   // cost up to twice the memory it needs.
   starts_.reserve(CountLines(bytes.data(), bytes.data() + bytes.size()) + 1);
@@ -247,7 +257,8 @@ BufferLines::BufferLines(std::string_view bytes) : bytes_(bytes) {
 }
 
 BufferLines::BufferLines(std::string_view bytes, const BufferLines& like) : bytes_(bytes), like_(&like) {
-  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max()) throw std::length_error("buffer too large to index");
+  if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("buffer too large to index");
   const std::string_view old = like.bytes_;
   const std::size_t lines = like.size();
   const std::size_t head = CommonBytes(old, bytes, std::min(old.size(), bytes.size()), false);
@@ -263,10 +274,10 @@ BufferLines::BufferLines(std::string_view bytes, const BufferLines& like) : byte
   const std::size_t tail = CommonBytes(old, bytes, std::min(old.size(), bytes.size()) - headBytes, true);
   // A line of `like` that starts past the common tail's first byte is one here: where a line
   // starts depends only on the byte before it and the byte at it.
-  const auto j = static_cast<std::size_t>(
-      std::lower_bound(like.starts_.begin() + static_cast<std::ptrdiff_t>(k), like.starts_.end() - 1,
-                       old.size() - tail + 1) -
-      like.starts_.begin());
+  const auto j =
+      static_cast<std::size_t>(std::lower_bound(like.starts_.begin() + static_cast<std::ptrdiff_t>(k),
+                                                like.starts_.end() - 1, old.size() - tail + 1) -
+                               like.starts_.begin());
   const auto delta = static_cast<std::int64_t>(bytes.size()) - static_cast<std::int64_t>(old.size());
   const std::size_t join = j < lines ? static_cast<std::size_t>(like.starts_[j] + delta) : bytes.size();
 
@@ -275,7 +286,8 @@ BufferLines::BufferLines(std::string_view bytes, const BufferLines& like) : byte
   const LineEnds gone = like.EndsOf(k, j);
   ends_ = {like.ends_.crlf - gone.crlf, like.ends_.lf - gone.lf, like.ends_.cr - gone.cr};
   Split(headBytes, join);
-  for (std::size_t i = j; i < lines; ++i) starts_.push_back(static_cast<std::uint32_t>(like.starts_[i] + delta));
+  for (std::size_t i = j; i < lines; ++i)
+    starts_.push_back(static_cast<std::uint32_t>(like.starts_[i] + delta));
   starts_.push_back(static_cast<std::uint32_t>(bytes.size()));
   sharedHead_ = k;
   sharedTail_ = lines - j;
@@ -288,8 +300,10 @@ void BufferLines::Split(std::size_t from, std::size_t to) {
     starts_.push_back(static_cast<std::uint32_t>(p - begin));
     const char* const stop = FindLineEnd(p, end);
     p = AfterEnd(stop, end);
-    if (p - stop == 2) ++ends_.crlf;
-    else if (p - stop == 1) ++(*stop == '\r' ? ends_.cr : ends_.lf);
+    if (p - stop == 2)
+      ++ends_.crlf;
+    else if (p - stop == 1)
+      ++(*stop == '\r' ? ends_.cr : ends_.lf);
   }
 }
 
@@ -297,8 +311,10 @@ LineEnds BufferLines::EndsOf(std::size_t first, std::size_t last) const {
   LineEnds ends;
   for (std::size_t i = first; i < last; ++i) {
     const std::string_view end = line(i).end;
-    if (end.size() == 2) ++ends.crlf;
-    else if (end.size() == 1) ++(end[0] == '\r' ? ends.cr : ends.lf);
+    if (end.size() == 2)
+      ++ends.crlf;
+    else if (end.size() == 1)
+      ++(end[0] == '\r' ? ends.cr : ends.lf);
   }
   return ends;
 }
@@ -322,14 +338,17 @@ bool BufferLines::write(std::size_t first, std::size_t count, const MergeSink& s
   return sink(bytes_.substr(start, starts_[first + count] - start));
 }
 
-Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs, const MergeLimits& limits) {
+Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs,
+             const MergeLimits& limits) {
   const std::vector<Hunk> mine = Diff(base, ours, limits);
   const std::vector<Hunk> other = Diff(base, theirs, limits);
   Merged merged;
   // Base lines before `done` are written; the deltas map the base lines after it onto each side.
   std::size_t done = 0, i = 0, j = 0;
   std::ptrdiff_t oursDelta = 0, theirsDelta = 0;
-  const auto before = [](const Hunk& a, const Hunk& b) { return a.b0 < b.b0 || (a.b0 == b.b0 && a.b1 < b.b1); };
+  const auto before = [](const Hunk& a, const Hunk& b) {
+    return a.b0 < b.b0 || (a.b0 == b.b0 && a.b1 < b.b1);
+  };
   while (i < mine.size() || j < other.size()) {
     // One region: the first hunk left, and every hunk of either side that touches one of the
     // other side's hunks in it.
@@ -373,8 +392,8 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
       Put(merged.pieces, MergeSource::Theirs, theirsLines.first, theirsLines.count);
       continue;
     }
-    MergeConflict conflict{oursLines.first + same + 1, std::nullopt, std::nullopt, {lo, hi - lo}, oursLines,
-                           theirsLines};
+    MergeConflict conflict{
+        oursLines.first + same + 1, std::nullopt, std::nullopt, {lo, hi - lo}, oursLines, theirsLines};
     if (same < oursLines.count) conflict.ours = ours.line(oursLines.first + same).text;
     if (same < theirsLines.count) conflict.theirs = theirs.line(theirsLines.first + same).text;
     merged.pieces.push_back({MergeSource::Conflict, merged.conflicts.size(), 0});
@@ -393,8 +412,10 @@ std::vector<MergePiece> Resolve(const Merged& merged, MergeTake take) {
       continue;
     }
     const MergeConflict& conflict = merged.conflicts[piece.first];
-    if (take == MergeTake::Ours) Put(pieces, MergeSource::Ours, conflict.oursLines.first, conflict.oursLines.count);
-    else Put(pieces, MergeSource::Theirs, conflict.theirsLines.first, conflict.theirsLines.count);
+    if (take == MergeTake::Ours)
+      Put(pieces, MergeSource::Ours, conflict.oursLines.first, conflict.oursLines.count);
+    else
+      Put(pieces, MergeSource::Theirs, conflict.theirsLines.first, conflict.theirsLines.count);
   }
   return pieces;
 }

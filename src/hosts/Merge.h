@@ -118,20 +118,32 @@ struct Merged {
 // How much diffing a stretch between the common head and tail may cost. Past either bound that
 // stretch counts as changed whole on that side.
 struct MergeLimits {
-  std::size_t maxEdits = 2000;      // lines added and removed, which bounds the memory the diff keeps
+  std::size_t maxEdits = 2000;       // lines added and removed, which bounds the memory the diff keeps
   std::size_t maxWork = 50'000'000;  // line comparisons
 };
 
+// Each side's changes to the base are found first: lines the same from the start and from the end
+// are matched in one pass, and only what lies between is diffed. Then:
+// - a stretch changed (lines replaced, removed or put in) on one side only takes that side's lines;
+// - both sides' changes touch when they share a base line, when changed lines lie right next to each
+//   other with no unchanged line between, or when both put lines in at the same place; touching
+//   changes, and the changes that touch them in turn, make one region, asked about unless both
+//   sides' versions of it are the same;
+// - lines one side put in right before or after the other side's changed lines do not touch them:
+//   they stay on their side of them, so an append survives an edit of the last line;
+// - lines all sides share come from theirs, the file as it is now.
 // Lines are the same when their texts are and their ends are, or one of them is a last line without
 // an end (another program that appends gives the old last line its end first).
-Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs, const MergeLimits& limits = {});
+Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs,
+             const MergeLimits& limits = {});
 
 // The answer to the box: the list's version of every conflict (Yes) or the file's (No).
 enum class MergeTake { Ours, Theirs };
 std::vector<MergePiece> Resolve(const Merged& merged, MergeTake take);
 
-// Writes resolved pieces through `sink`, each line as its side has it. A side's last line without
-// an end that other lines follow gets that side's newEnd(); the file's last line is left as it is.
+// Writes resolved pieces through `sink`, each line byte for byte as its side has it. A side's last
+// line without an end that the other side's lines follow gets that side's newEnd(), so the two do
+// not run into one line; the merged file's own last line is left as it is.
 bool WriteMerged(std::span<const MergePiece> pieces, const MergeSide& ours, const MergeSide& theirs,
                  const MergeSink& sink);
 std::string MergedText(std::span<const MergePiece> pieces, const MergeSide& ours, const MergeSide& theirs);

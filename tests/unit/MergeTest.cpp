@@ -48,24 +48,27 @@ TEST(Merge, ChangesOfOneSideTakeThatSide) {
     const char* what;
     const char *base, *ours, *theirs, *merged;
   } cases[] = {
-      {"an append on the other side", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n", "A\r\nb\r\nc\r\nd\r\n"},
+      {"an append on the other side", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n",
+       "A\r\nb\r\nc\r\nd\r\n"},
       {"the list's last line changed, the other side appended", "a\r\nb\r\n", "a\r\nB\r\n", "a\r\nb\r\nc\r\n",
        "a\r\nB\r\nc\r\n"},
       {"the list removed its last line, the other side appended", "a\r\nb\r\n", "a\r\n", "a\r\nb\r\nc\r\n",
        "a\r\nc\r\n"},
       {"a change elsewhere", "a\r\nb\r\nc\r\nd\r\n", "a\r\nB\r\nc\r\nd\r\n", "a\r\nb\r\nc\r\nD\r\n",
        "a\r\nB\r\nc\r\nD\r\n"},
-      {"a delete elsewhere", "a\r\nb\r\nc\r\nd\r\n", "A\r\nb\r\nc\r\nd\r\n", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n"},
+      {"a delete elsewhere", "a\r\nb\r\nc\r\nd\r\n", "A\r\nb\r\nc\r\nd\r\n", "a\r\nb\r\nc\r\n",
+       "A\r\nb\r\nc\r\n"},
       {"an insert elsewhere", "a\r\nb\r\nc\r\nd\r\n", "a\r\nb\r\nc\r\nD\r\n", "a\r\nx\r\nb\r\nc\r\nd\r\n",
        "a\r\nx\r\nb\r\nc\r\nD\r\n"},
       {"an insert at the top, the list's first line changed", "a\r\nb\r\n", "A\r\nb\r\n", "x\r\na\r\nb\r\n",
        "x\r\nA\r\nb\r\n"},
-      {"the list removed lines the other side left", "a\r\nb\r\nc\r\nd\r\n", "a\r\nd\r\n", "a\r\nb\r\nc\r\nd\r\ne\r\n",
-       "a\r\nd\r\ne\r\n"},
+      {"the list removed lines the other side left", "a\r\nb\r\nc\r\nd\r\n", "a\r\nd\r\n",
+       "a\r\nb\r\nc\r\nd\r\ne\r\n", "a\r\nd\r\ne\r\n"},
       {"only the list changed", "a\r\nb\r\n", "a\r\nB\r\n", "a\r\nb\r\n", "a\r\nB\r\n"},
       {"only the file changed", "a\r\nb\r\n", "a\r\nb\r\n", "a\r\nB\r\nc\r\n", "a\r\nB\r\nc\r\n"},
       {"both appended the same lines", "a\r\n", "a\r\nx\r\ny\r\n", "a\r\nx\r\ny\r\n", "a\r\nx\r\ny\r\n"},
-      {"both made the same change", "a\r\nb\r\nc\r\n", "a\r\nB\r\nc\r\n", "a\r\nB\r\nc\r\n", "a\r\nB\r\nc\r\n"},
+      {"both made the same change", "a\r\nb\r\nc\r\n", "a\r\nB\r\nc\r\n", "a\r\nB\r\nc\r\n",
+       "a\r\nB\r\nc\r\n"},
       {"both removed the same line", "a\r\nb\r\nc\r\n", "a\r\nc\r\n", "a\r\nc\r\n", "a\r\nc\r\n"},
       {"an empty base, the file gained lines", "", "", "x\r\ny\r\n", "x\r\ny\r\n"},
       {"an empty base, the list gained lines", "", "x\r\n", "", "x\r\n"},
@@ -90,13 +93,14 @@ TEST(Merge, ChangesOfBothSidesThatTouchAreAskedAbout) {
   } cases[] = {
       {"the same line changed", "a\r\nb\r\nc\r\n", "a\r\nB\r\nc\r\n", "a\r\nb2\r\nc\r\n", 2, "B", "b2",
        "a\r\nB\r\nc\r\n", "a\r\nb2\r\nc\r\n"},
-      {"line 1 changed on both", "a\r\nb\r\n", "A\r\nb\r\nc\r\n", "a1\r\nb\r\n", 1, "A", "a1", "A\r\nb\r\nc\r\n",
-       "a1\r\nb\r\nc\r\n"},
-      {"lines next to each other changed", "a\r\nb\r\nc\r\nd\r\n", "a\r\nB\r\nc\r\nd\r\n", "a\r\nb\r\nC\r\nd\r\n", 2,
-       "B", "b", "a\r\nB\r\nc\r\nd\r\n", "a\r\nb\r\nC\r\nd\r\n"},
-      {"both appended different lines", "a\r\n", "a\r\nx\r\n", "a\r\ny\r\n", 2, "x", "y", "a\r\nx\r\n", "a\r\ny\r\n"},
-      {"both appended, one more than the other", "a\r\n", "a\r\nx\r\n", "a\r\nx\r\ny\r\n", 3, std::nullopt, "y",
-       "a\r\nx\r\n", "a\r\nx\r\ny\r\n"},
+      {"line 1 changed on both", "a\r\nb\r\n", "A\r\nb\r\nc\r\n", "a1\r\nb\r\n", 1, "A", "a1",
+       "A\r\nb\r\nc\r\n", "a1\r\nb\r\nc\r\n"},
+      {"lines next to each other changed", "a\r\nb\r\nc\r\nd\r\n", "a\r\nB\r\nc\r\nd\r\n",
+       "a\r\nb\r\nC\r\nd\r\n", 2, "B", "b", "a\r\nB\r\nc\r\nd\r\n", "a\r\nb\r\nC\r\nd\r\n"},
+      {"both appended different lines", "a\r\n", "a\r\nx\r\n", "a\r\ny\r\n", 2, "x", "y", "a\r\nx\r\n",
+       "a\r\ny\r\n"},
+      {"both appended, one more than the other", "a\r\n", "a\r\nx\r\n", "a\r\nx\r\ny\r\n", 3, std::nullopt,
+       "y", "a\r\nx\r\n", "a\r\nx\r\ny\r\n"},
       {"the list removed the line the file changed", "a\r\nb\r\nc\r\n", "a\r\nc\r\n", "a\r\nB\r\nc\r\n", 2,
        std::nullopt, "B", "a\r\nc\r\n", "a\r\nB\r\nc\r\n"},
       {"the file inserted inside the lines the list changed", "a\r\nb\r\nc\r\nd\r\n", "a\r\nB\r\nC\r\nd\r\n",
@@ -136,11 +140,14 @@ TEST(Merge, EachLineKeepsItsOwnEnd) {
     const char* what;
     const char *base, *ours, *theirs, *merged;
   } cases[] = {
-      {"mixed ends on both sides", "a\nb\r\nc\rd\r\n", "a\nB\r\nc\rd\r\n", "a\nb\r\nc\rd\r\ne\n", "a\nB\r\nc\rd\r\ne\n"},
+      {"mixed ends on both sides", "a\nb\r\nc\rd\r\n", "a\nB\r\nc\rd\r\n", "a\nb\r\nc\rd\r\ne\n",
+       "a\nB\r\nc\rd\r\ne\n"},
       {"the file's changed line keeps the file's end", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n", "a\r\nb\r\nC\n",
        "A\r\nb\r\nC\n"},
-      {"an empty line ending in CR alone", "a\r\r\nb\r\n", "a\r\r\nB\r\n", "a\r\r\nb\r\nc\r", "a\r\r\nB\r\nc\r"},
-      {"the old last line got its end when the file grew", "a\r\nb", "A\r\nb", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n"},
+      {"an empty line ending in CR alone", "a\r\r\nb\r\n", "a\r\r\nB\r\n", "a\r\r\nb\r\nc\r",
+       "a\r\r\nB\r\nc\r"},
+      {"the old last line got its end when the file grew", "a\r\nb", "A\r\nb", "a\r\nb\r\nc\r\n",
+       "A\r\nb\r\nc\r\n"},
       {"the list's changed last line stays without an end", "a\r\nb\r\nc", "a\r\nb\r\nC", "A\r\nb\r\nc",
        "A\r\nb\r\nC"},
       {"the file's last line without an end stays so", "a\nb\n", "A\nb\n", "a\nb\nc", "A\nb\nc"},
@@ -167,7 +174,8 @@ TEST(Merge, IndexingAgainstTheFileAsListedGivesTheSameLines) {
   };
   const auto lines = [](const hosts::MergeSide& side) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < side.size(); ++i) out.push_back(std::string(side.line(i).text) + "|" + std::string(side.line(i).end));
+    for (std::size_t i = 0; i < side.size(); ++i)
+      out.push_back(std::string(side.line(i).text) + "|" + std::string(side.line(i).end));
     return out;
   };
   for (int round = 0; round < 5000; ++round) {
@@ -177,7 +185,8 @@ TEST(Merge, IndexingAgainstTheFileAsListedGivesTheSameLines) {
     const std::size_t at = random() % (now.size() + 1);
     now.replace(at, std::min<std::size_t>(random() % 3, now.size() - at), text(4));
     const BufferLines old(listed), plain(now), like(now, old);
-    ASSERT_EQ(lines(like), lines(plain)) << testing::PrintToString(listed) << " -> " << testing::PrintToString(now);
+    ASSERT_EQ(lines(like), lines(plain))
+        << testing::PrintToString(listed) << " -> " << testing::PrintToString(now);
     ASSERT_EQ(like.newEnd(), plain.newEnd());
     ASSERT_LE(like.sharedHead() + like.sharedTail(), std::min(old.size(), like.size()));
     for (std::size_t i = 0; i < like.sharedHead(); ++i) ASSERT_EQ(old.line(i).text, like.line(i).text);
@@ -237,7 +246,8 @@ TEST(Merge, TheListsUntouchedLinesAreNeitherReadNorWrittenOneByOne) {
 
   // A refused write stops the rest.
   int calls = 0;
-  EXPECT_FALSE(hosts::WriteMerged(merged.pieces, list, theirs, [&](std::string_view) { return ++calls < 2; }));
+  EXPECT_FALSE(
+      hosts::WriteMerged(merged.pieces, list, theirs, [&](std::string_view) { return ++calls < 2; }));
   EXPECT_EQ(calls, 2);
 }
 
@@ -261,6 +271,24 @@ TEST(Merge, AStretchPastTheBoundIsOneChange) {
   const Outcome alone = MergeAll(base, ours, "a\nb\nc\nd\ne\nf\ng\n", {.maxEdits = 3});
   EXPECT_EQ(alone.conflicts, 0u);
   EXPECT_EQ(alone.yes, "A\nb\nc\nd\nE\nf\ng\n");
+}
+
+TEST(Merge, AFileRewrittenWholeIsOneQuestionAndNoWait) {
+  // Another program turned every one of 200,000 lines into a comment while the list changed one.
+  std::string listed, now, list;
+  for (int i = 0; i < 200'000; ++i) {
+    const std::string line = "0.0.0.0 ads" + std::to_string(i) + ".test\r\n";
+    listed += line;
+    now += "# " + line;
+    list += i == 100'000 ? "10.0.0.1 typed.test\r\n" : line;
+  }
+  const Outcome out = MergeAll(listed, list, now);
+  ASSERT_EQ(out.conflicts, 1u);
+  EXPECT_EQ(out.first->line, 1u);
+  EXPECT_EQ(out.first->ours, "0.0.0.0 ads0.test");
+  EXPECT_EQ(out.first->theirs, "# 0.0.0.0 ads0.test");
+  EXPECT_EQ(out.yes, list);
+  EXPECT_EQ(out.no, now);
 }
 
 // ---- against a plain diff3: an LCS table per side, hunks joined pairwise, versions walked ----
@@ -288,8 +316,10 @@ std::vector<RefHunk> RefDiff(const Lines& base, const Lines& side, int which) {
     }
     RefHunk h{i, i, {}, which};
     while ((i < n || j < m) && !(i < n && j < m && base[i] == side[j])) {
-      if (j == m || (i < n && lcs[i + 1][j] >= lcs[i][j + 1])) ++i;
-      else h.lines.push_back(side[j++]);
+      if (j == m || (i < n && lcs[i + 1][j] >= lcs[i][j + 1]))
+        ++i;
+      else
+        h.lines.push_back(side[j++]);
     }
     h.b1 = i;
     hunks.push_back(h);
@@ -327,12 +357,14 @@ std::tuple<Lines, Lines, std::size_t> RefMerge(const Lines& base, const Lines& o
     auto it = std::find_if(regions.begin(), regions.end(), [&](const Region& r) {
       return find(static_cast<std::size_t>(r.hunks[0] - all.data())) == find(a);
     });
-    if (it == regions.end()) regions.push_back({all[a].b0, all[a].b1, {&all[a]}});
-    else it->lo = std::min(it->lo, all[a].b0), it->hi = std::max(it->hi, all[a].b1), it->hunks.push_back(&all[a]);
+    if (it == regions.end())
+      regions.push_back({all[a].b0, all[a].b1, {&all[a]}});
+    else
+      it->lo = std::min(it->lo, all[a].b0), it->hi = std::max(it->hi, all[a].b1),
+      it->hunks.push_back(&all[a]);
   }
-  std::sort(regions.begin(), regions.end(), [](const Region& x, const Region& y) {
-    return x.lo < y.lo || (x.lo == y.lo && x.hi < y.hi);
-  });
+  std::sort(regions.begin(), regions.end(),
+            [](const Region& x, const Region& y) { return x.lo < y.lo || (x.lo == y.lo && x.hi < y.hi); });
   // A side's version of a region: base lines there, with that side's hunks of the region in place.
   const auto version = [&](const Region& r, int side) {
     Lines out;
@@ -409,12 +441,14 @@ TEST(Merge, OneSideAsTheBaseGivesTheOtherOnAnyLines) {
   const char* const ends[] = {"\r\n", "\n", "\r"};
   const auto text = [&] {
     std::string s;
-    for (std::size_t i = 0, n = random() % 10; i < n; ++i) s += std::string(1, "abc"[random() % 3]) + ends[random() % 3];
+    for (std::size_t i = 0, n = random() % 10; i < n; ++i)
+      s += std::string(1, "abc"[random() % 3]) + ends[random() % 3];
     return s;
   };
   for (int round = 0; round < 3000; ++round) {
     const std::string base = text(), other = text();
-    const Outcome a = MergeAll(base, base, other), b = MergeAll(base, other, base), c = MergeAll(base, other, other);
+    const Outcome a = MergeAll(base, base, other), b = MergeAll(base, other, base),
+                  c = MergeAll(base, other, other);
     ASSERT_EQ(a.conflicts + b.conflicts + c.conflicts, 0u) << base << "|" << other;
     EXPECT_EQ(a.yes, other);
     EXPECT_EQ(b.yes, other);
