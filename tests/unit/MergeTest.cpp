@@ -405,9 +405,15 @@ std::string Text(const Lines& lines) {
   return text;
 }
 
+// A line of its own: the letter, then the number.
+std::string Named(char letter, std::size_t number) {
+  std::string name(1, letter);
+  return name.append(std::to_string(number));
+}
+
 TEST(Merge, AgreesWithAPlainDiff3OnSmallRandomEdits) {
   std::mt19937 random(23);
-  int fresh = 0;
+  std::size_t fresh = 0;
   // A side is the base with lines removed and new ones put in. Base lines are all different and
   // no new line is one of them, so each side lines up with the base in one way only, whatever the
   // diff; new lines are sometimes shared, so both sides can make the same change.
@@ -415,14 +421,14 @@ TEST(Merge, AgreesWithAPlainDiff3OnSmallRandomEdits) {
     Lines side;
     for (std::size_t i = 0; i <= base.size(); ++i) {
       while (random() % 4 == 0)
-        side.push_back(random() % 2 ? shared[random() % shared.size()] : "n" + std::to_string(fresh++));
+        side.push_back(random() % 2 ? shared[random() % shared.size()] : Named('n', fresh++));
       if (i < base.size() && random() % 3 != 0) side.push_back(base[i]);
     }
     return side;
   };
   for (int round = 0; round < 3000; ++round) {
     Lines base;
-    for (std::size_t i = 0, n = random() % 9; i < n; ++i) base.push_back("b" + std::to_string(i));
+    for (std::size_t i = 0, n = random() % 9; i < n; ++i) base.push_back(Named('b', i));
     const std::vector<std::string> shared = {"s1", "s2"};
     const Lines ours = random() % 5 == 0 ? base : edit(base, shared);
     const Lines theirs = random() % 5 == 0 ? base : edit(base, shared);
