@@ -130,11 +130,11 @@ std::optional<std::vector<Hunk>> Myers(const MergeSide& base, std::size_t b0, st
       const Int from = x;
       while (x < N && y < M && Same(base.line(b0 + x), side.line(s0 + y))) ++x, ++y;
       work += static_cast<std::size_t>(x - from) + 1;
+      if (work > limits.maxWork) return std::nullopt;
       v[mid + k] = x;
       if (x >= N && y >= M) found = d;
     }
     for (Int k = -d; k <= d; k += 2) trace.push_back(v[mid + k]);
-    if (work > limits.maxWork) return std::nullopt;
   }
   if (found < 0) return std::nullopt;
 
@@ -205,7 +205,7 @@ std::size_t Shift(std::size_t at, std::ptrdiff_t delta) {
   return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(at) + delta);
 }
 
-// Line ends taken from the buffer end at `stop`: where the line's text ends.
+// Where the text of the line in bytes [start, stop) ends: before its CR LF, LF or CR, if any.
 std::size_t TextEnd(std::string_view bytes, std::size_t start, std::size_t stop) {
   if (stop == start) return stop;
   if (bytes[stop - 1] == '\n') return stop - (stop - start >= 2 && bytes[stop - 2] == '\r' ? 2 : 1);

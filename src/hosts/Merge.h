@@ -55,7 +55,8 @@ class MergeSide {
 };
 
 // The lines of a byte buffer, which it does not own, split where the file's lines end: at CR LF,
-// LF, or CR alone. The last line has no end when the bytes do not end in one. Buffers up to 4 GiB.
+// LF, or CR alone. The last line has no end when the bytes do not end in one. Buffers of 4 GiB or
+// more throw std::length_error.
 class BufferLines final : public MergeSide {
  public:
   explicit BufferLines(std::string_view bytes);
