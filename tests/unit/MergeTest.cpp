@@ -6,6 +6,7 @@
 #include <numeric>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,11 +44,23 @@ Outcome MergeAll(std::string_view base, std::string_view ours, std::string_view 
   return out;
 }
 
+// A merge that asks nothing, whatever the answer would have been.
+struct Unasked {
+  const char* what;
+  const char *base, *ours, *theirs, *merged;
+};
+
+void ExpectUnasked(std::span<const Unasked> cases) {
+  for (const auto& c : cases) {
+    const Outcome out = MergeAll(c.base, c.ours, c.theirs);
+    EXPECT_EQ(out.conflicts, 0u) << c.what;
+    EXPECT_EQ(out.yes, c.merged) << c.what;
+    EXPECT_EQ(out.no, c.merged) << c.what;
+  }
+}
+
 TEST(Merge, ChangesOfOneSideTakeThatSide) {
-  const struct {
-    const char* what;
-    const char *base, *ours, *theirs, *merged;
-  } cases[] = {
+  const Unasked cases[] = {
       {"an append on the other side", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n",
        "A\r\nb\r\nc\r\nd\r\n"},
       {"the list's last line changed, the other side appended", "a\r\nb\r\n", "a\r\nB\r\n", "a\r\nb\r\nc\r\n",
@@ -75,12 +88,7 @@ TEST(Merge, ChangesOfOneSideTakeThatSide) {
       {"all emptied on the other side", "a\r\nb\r\n", "a\r\nb\r\n", "", ""},
       {"nothing at all", "", "", "", ""},
   };
-  for (const auto& c : cases) {
-    const Outcome out = MergeAll(c.base, c.ours, c.theirs);
-    EXPECT_EQ(out.conflicts, 0u) << c.what;
-    EXPECT_EQ(out.yes, c.merged) << c.what;
-    EXPECT_EQ(out.no, c.merged) << c.what;
-  }
+  ExpectUnasked(cases);
 }
 
 TEST(Merge, ChangesOfBothSidesThatTouchAreAskedAbout) {
@@ -139,10 +147,7 @@ TEST(Merge, ConflictsComeInOrderAndTheOtherChangesStay) {
 }
 
 TEST(Merge, EachLineKeepsItsOwnEnd) {
-  const struct {
-    const char* what;
-    const char *base, *ours, *theirs, *merged;
-  } cases[] = {
+  const Unasked cases[] = {
       {"mixed ends on both sides", "a\nb\r\nc\rd\r\n", "a\nB\r\nc\rd\r\n", "a\nb\r\nc\rd\r\ne\n",
        "a\nB\r\nc\rd\r\ne\n"},
       {"the file's changed line keeps the file's end", "a\r\nb\r\nc\r\n", "A\r\nb\r\nc\r\n", "a\r\nb\r\nC\n",
@@ -160,11 +165,7 @@ TEST(Merge, EachLineKeepsItsOwnEnd) {
       {"mixed file", "a\nb\r\nc", "a\nb\r\nc\nd", "a\nb\r\nC", "a\nb\r\nC\r\nd"},
       {"a file of one line without an end", "b", "b\nc\n", "B", "B\r\nc\n"},
   };
-  for (const auto& c : cases) {
-    const Outcome out = MergeAll(c.base, c.ours, c.theirs);
-    EXPECT_EQ(out.conflicts, 0u) << c.what;
-    EXPECT_EQ(out.yes, c.merged) << c.what;
-  }
+  ExpectUnasked(cases);
 }
 
 TEST(Merge, IndexingAgainstTheFileAsListedGivesTheSameLines) {
