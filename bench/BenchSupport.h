@@ -1,8 +1,13 @@
-// What the benchmarks share: the block-list hosts files they time, in the sizes they time them at.
+// What the benchmarks share: the block-list hosts files they time, in the sizes they time them at,
+// and the clock they time them with.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace rs::bench {
 
@@ -19,6 +24,37 @@ inline std::string BlockList(long lines, const char* end) {
     text.append(line, static_cast<std::size_t>(n));
   }
   return text;
+}
+
+inline double Milliseconds(const std::function<void()>& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One figure's rounds.
+struct Times {
+  std::vector<double> ms;
+  double Fastest() const { return *std::min_element(ms.begin(), ms.end()); }
+  double Median() const {
+    auto sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+};
+
+// What a benchmark program's exit status reports: a check that failed, a goal that was missed.
+inline bool gFailed = false;
+inline bool gMissed = false;
+inline const char* Goal(bool met) {
+  gMissed = gMissed || !met;
+  return met ? "met" : "missed";
+}
+inline void Expect(bool ok, const char* what) {
+  if (!ok) {
+    std::printf("FAILED: %s\n", what);
+    gFailed = true;
+  }
 }
 
 }  // namespace rs::bench

@@ -66,21 +66,8 @@ constexpr long kLoadSaveLines = 1'000'000;
 constexpr long kBigLines = 5'000'000;
 constexpr int kRounds = 7;
 
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-struct Times {
-  std::vector<double> ms;
-  double Fastest() const { return *std::min_element(ms.begin(), ms.end()); }
-  double Median() const {
-    auto sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
-};
+using bench::Milliseconds;
+using bench::Times;
 
 // How far the heap rose above where it stood when `work` began, in bytes.
 std::size_t PeakOf(const std::function<void()>& work) {
@@ -91,18 +78,10 @@ std::size_t PeakOf(const std::function<void()>& work) {
   return static_cast<std::size_t>(gPeak);
 }
 
-bool gFailed = false;
-bool gMissed = false;
-const char* Goal(bool met) {
-  gMissed = gMissed || !met;
-  return met ? "met" : "missed";
-}
-void Expect(bool ok, const char* what) {
-  if (!ok) {
-    std::printf("FAILED: %s\n", what);
-    gFailed = true;
-  }
-}
+using bench::Expect;
+using bench::gFailed;
+using bench::gMissed;
+using bench::Goal;
 
 // What a save must at least do: read the file whole, write its bytes to a new file beside it,
 // push that to the disk, move it over the file and make the move last.

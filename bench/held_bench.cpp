@@ -26,11 +26,7 @@ using Op = test::FaultyFiles::Op;
 constexpr long kLines = 1'000'000;
 constexpr int kRounds = 9;
 
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
+using bench::Milliseconds;
 
 // The fastest round of each, taken in turns.
 std::pair<double, double> Fastest(const std::function<void()>& figure, const std::function<void()>& baseline) {
@@ -42,13 +38,8 @@ std::pair<double, double> Fastest(const std::function<void()>& figure, const std
   return {a, b};
 }
 
-bool gFailed = false;
-void Expect(bool ok, const char* what) {
-  if (!ok) {
-    std::printf("FAILED: %s\n", what);
-    gFailed = true;
-  }
-}
+using bench::Expect;
+using bench::gFailed;
 
 // Never sleeps: nothing is held here, so a wait would be a fault.
 class NoSleep final : public platform::Sleeper {

@@ -1,0 +1,152 @@
+// Three-way merge by lines, for a Save that finds the file changed since it was listed: the file as
+// listed (base), the list (ours) and the file as it is now (theirs). A stretch changed on one side
+// only takes that side's lines; where both sides changed lines that touch, the caller asks which
+// side's version to keep. Nothing here copies a line: the result names ranges of the sides, so a
+// block list is written back in a few long runs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hosts/LineEnds.h"
+
+namespace rs::hosts {
+
+// One line: its text and its own end ("\r\n", "\n", "\r", or "" for a last line without one).
+struct MergeLine {
+  std::string_view text;
+  std::string_view end;
+};
+
+struct LineRange {
+  std::size_t first = 0;
+  std::size_t count = 0;
+  bool operator==(const LineRange&) const = default;
+};
+
+// Takes the merged bytes in order; false stops the writing.
+using MergeSink = std::function<bool(std::string_view)>;
+
+// A side of the merge: lines by index. The views stay valid for as long as the merge result is
+// used. A side over a buffer says where its lines lie back to back: two sides whose lines are views
+// of the same bytes (the list's untouched lines and the file as listed) are then the same there
+// without a byte read, and such stretches are written in one piece.
+class MergeSide {
+ public:
+  virtual ~MergeSide() = default;
+  virtual std::size_t size() const = 0;
+  virtual MergeLine line(std::size_t index) const = 0;
+  // The lines around `index` that lie back to back in memory, each line's text right after the
+  // previous line's end, and that split again at their ends give exactly these lines. Count 0
+  // when the side cannot tell.
+  virtual LineRange run(std::size_t index) const { return {index, 0}; }
+  // Lines [first, first + out.size()) into out.
+  virtual void lines(std::size_t first, std::span<MergeLine> out) const;
+  // Lines [first, first + count) with their own ends, a run or a line's text and its end at a time.
+  virtual bool write(std::size_t first, std::size_t count, const MergeSink& sink) const;
+  // The end a last line without one gets when merged lines follow it.
+  virtual std::string_view newEnd() const { return "\r\n"; }
+};
+
+// The lines of a byte buffer, which it does not own, split where the file's lines end: at CR LF,
+// LF, or CR alone. The last line has no end when the bytes do not end in one. Buffers of 4 GiB or
+// more throw std::length_error.
+class BufferLines final : public MergeSide {
+ public:
+  explicit BufferLines(std::string_view bytes);
+  // The same lines, found faster when the bytes mostly equal those of `like` (the file as it is
+  // now against the file as listed): only what lies between their common head and tail is split,
+  // and a merge against `like` takes the lines there as the same without comparing them again.
+  // `like` must outlive this.
+  BufferLines(std::string_view bytes, const BufferLines& like);
+
+  std::size_t size() const override { return starts_.size() - 1; }
+  MergeLine line(std::size_t index) const override;
+  LineRange run(std::size_t) const override { return {0, size()}; }
+  void lines(std::size_t first, std::span<MergeLine> out) const override;
+  bool write(std::size_t first, std::size_t count, const MergeSink& sink) const override;
+  // The file's line end, as a line Add appends would take it.
+  std::string_view newEnd() const override;
+
+  // For the second constructor: the lines it was indexed against, and how many of its first and
+  // last lines are byte for byte those of `like`.
+  const BufferLines* like() const { return like_; }
+  std::size_t sharedHead() const { return sharedHead_; }
+  std::size_t sharedTail() const { return sharedTail_; }
+
+ private:
+  // Notes where the lines of bytes [from, to) start; `to` is where a line starts, or the end.
+  void Split(std::size_t from, std::size_t to);
+  LineEnds EndsOf(std::size_t first, std::size_t last) const;
+
+  std::string_view bytes_;
+  std::vector<std::uint32_t> starts_;  // where each line starts, then the end of the bytes
+  LineEnds ends_;
+  const BufferLines* like_ = nullptr;
+  std::size_t sharedHead_ = 0, sharedTail_ = 0;
+};
+
+// The sides' lines as the merged file has them, in order.
+enum class MergeSource : std::uint8_t { Ours, Theirs, Conflict };
+struct MergePiece {
+  MergeSource source;
+  std::size_t first;  // the side's first line, or the conflict's index
+  std::size_t count;  // lines; 0 for a conflict
+  bool operator==(const MergePiece&) const = default;
+};
+
+// Lines both sides changed, where they touch. The box that asks about it names its first line that
+// the two versions do not share: its number in the list and its text on each side, absent when that
+// side's version ends before it (the side removed it).
+struct MergeConflict {
+  std::size_t line;  // 1-based, in the list
+  std::optional<std::string_view> ours;
+  std::optional<std::string_view> theirs;
+  LineRange base, oursLines, theirsLines;
+};
+
+struct Merged {
+  std::vector<MergePiece> pieces;  // final when there are no conflicts
+  std::vector<MergeConflict> conflicts;
+};
+
+// How much diffing a stretch between the common head and tail may cost. Past either bound that
+// stretch counts as changed whole on that side.
+struct MergeLimits {
+  std::size_t maxEdits = 2000;       // lines added and removed, which bounds the memory the diff keeps
+  std::size_t maxWork = 50'000'000;  // line comparisons
+};
+
+// Each side's changes to the base are found first: lines the same from the start and from the end
+// are matched in one pass, and only what lies between is diffed. Then:
+// - a stretch changed (lines replaced, removed or put in) on one side only takes that side's lines;
+// - both sides' changes touch when they share a base line, when changed lines lie right next to each
+//   other with no unchanged line between, or when both put lines in at the same place; touching
+//   changes, and the changes that touch them in turn, make one region, asked about unless both
+//   sides' versions of it are the same;
+// - lines one side put in right before or after the other side's changed lines do not touch them:
+//   they stay on their side of them, so an append survives an edit of the last line;
+// - lines all sides share come from theirs, the file as it is now.
+// Lines are the same when their texts are and their ends are, or one of them is a last line without
+// an end (another program that appends gives the old last line its end first).
+Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs,
+             const MergeLimits& limits = {});
+
+// The answer to the box: the list's version of every conflict (Yes) or the file's (No).
+enum class MergeTake { Ours, Theirs };
+std::vector<MergePiece> Resolve(const Merged& merged, MergeTake take);
+
+// Writes resolved pieces through `sink`, each line byte for byte as its side has it. A side's last
+// line without an end that the other side's lines follow gets that side's newEnd(), so the two do
+// not run into one line; the merged file's own last line is left as it is.
+bool WriteMerged(std::span<const MergePiece> pieces, const MergeSide& ours, const MergeSide& theirs,
+                 const MergeSink& sink);
+std::string MergedText(std::span<const MergePiece> pieces, const MergeSide& ours, const MergeSide& theirs);
+
+}  // namespace rs::hosts
