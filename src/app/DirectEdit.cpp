@@ -30,6 +30,18 @@ constexpr std::string_view kNotRead =
     "Nothing was saved: press Refresh to read the file again.";
 constexpr std::string_view kTooLarge =
     "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";
+// Both the list and another program changed the same lines: which version stays.
+std::string BothChanged(const hosts::MergeConflict& conflict) {
+  const auto shown = [](const std::optional<std::string_view>& text) {
+    return text ? std::string(text->substr(0, text->find('\0'))) : std::string("(removed)");
+  };
+  return "The hosts file was changed by another program since it was listed, and both it and the list changed "
+         "line " +
+         std::to_string(conflict.line) + ".\r\n\r\nIn the list: " + shown(conflict.ours) +
+         "\r\nIn the file: " + shown(conflict.theirs) +
+         "\r\n\r\nYes keeps the list's version of every line that both changed, No keeps the file's; every other "
+         "change of either is kept. Cancel saves nothing.";
+}
 constexpr std::string_view kChangedOutside =
     "The hosts file was changed by another program since it was listed. Do you want to replace it with the list? "
     "No keeps the file as it is; Refresh reads it again.";
@@ -50,7 +62,10 @@ void DirectEdit::Form_Load() {
 
 void DirectEdit::FollowFile() {
   const std::size_t top = Window().listTopIndex(id::List1);
-  if (document_.Follow() != hosts::HostsDocument::Followed::Reloaded) return;
+  if (document_.Follow() == hosts::HostsDocument::Followed::Reloaded) ShowListAgain(top);
+}
+
+void DirectEdit::ShowListAgain(std::size_t top) {
   Window().listClear(id::List1);
   ShowAllLines();
   ShowSelected();
@@ -139,11 +154,22 @@ void DirectEdit::exit_Click() {
 }
 
 void DirectEdit::SaveChange_Click() {
+  using Side = hosts::HostsDocument::Side;
+  const std::size_t top = Window().listTopIndex(id::List1);
   const auto saved = document_.Save(
-      [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; });
+      [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; },
+      [&](const hosts::MergeConflict& conflict) {
+        switch (Box(BothChanged(conflict), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
+          case platform::mb::kYes: return Side::List;
+          case platform::mb::kNo: return Side::File;
+          default: return Side::Neither;
+        }
+      });
   switch (saved) {
     case hosts::SaveOutcome::Saved:
     case hosts::SaveOutcome::Kept: break;
+    // The list shows the file as saved, other program's lines and all, at the same place.
+    case hosts::SaveOutcome::Merged: ShowListAgain(top); break;
     case hosts::SaveOutcome::FolderMissing: main_.FileNotFound(); break;
     case hosts::SaveOutcome::CannotWrite: Box(kCannotWrite, platform::mb::kStopOk); break;
     case hosts::SaveOutcome::InUse: Box(kHostsInUse, platform::mb::kStopOk); break;

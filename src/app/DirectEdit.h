@@ -68,6 +68,8 @@ class DirectEdit : public Form, public EditorLink {
   // The list follows the file while it holds no unsaved change: read again as Refresh does, with
   // SelectedIndex, the edit field and the top line in view kept, and no box.
   void FollowFile();
+  // The lines read anew: the list shows them with SelectedIndex, the field and `top` in view kept.
+  void ShowListAgain(std::size_t top);
   // Shows item SelectedIndex selected and in view, or nothing selected when there is no such item;
   // the edit field stays as it is (only a click puts the line there).
   void ShowSelected();

@@ -1,10 +1,14 @@
 #include "hosts/HostsDocument.h"
 
+#include <cstring>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "hosts/AddEntry.h"
 #include "hosts/AddScan.h"
+#include "hosts/LinesMerge.h"
 
 namespace rs::hosts {
 
@@ -90,32 +94,15 @@ HostsDocument::Followed HostsDocument::Follow() {
   return Followed::Reloaded;
 }
 
-SaveOutcome HostsDocument::Save(const Question& mayReplace) {
-  // Our turn on the file from the check to the replace, so no other copy's append lands between.
-  auto turn = TakeTurn();
-  if (!turn) return SaveOutcome::InUse;
-  // Lines read from the file must not silently replace what another program wrote there since.
-  if (lines_.FromFile()) {
-    const auto check = Check();
-    if (check == FileCheck::InUse) return SaveOutcome::InUse;
-    if (check == FileCheck::Changed) {
-      // Yes replaces the file as it was when asked: a line another copy added while the question
-      // was up, the turn given back, would be lost after that copy said it was added. Ask again.
-      for (auto asked = files_.stat(path_);;) {
-        turn.reset();
-        if (!mayReplace()) return SaveOutcome::Kept;
-        turn = TakeTurn();
-        if (!turn) return SaveOutcome::InUse;
-        auto now = files_.stat(path_);
-        const bool same = asked.has_value() == now.has_value() &&
-                          (!now || (now->id == asked->id && now->SameStamp(*asked)));
-        if (same) break;
-        asked = std::move(now);
-      }
-    }
-  }
-  switch (lines_.Save(files_, path_)) {
-    case ReplaceResult::Replaced: NoteListed(); return SaveOutcome::Saved;
+namespace {
+
+bool SameFile(const std::optional<platform::FileStat>& a, const std::optional<platform::FileStat>& b) {
+  return a.has_value() == b.has_value() && (!a || (a->id == b->id && a->SameStamp(*b)));
+}
+
+SaveOutcome OutcomeOf(ReplaceResult replaced) {
+  switch (replaced) {
+    case ReplaceResult::Replaced: return SaveOutcome::Saved;
     case ReplaceResult::FolderMissing: return SaveOutcome::FolderMissing;
     case ReplaceResult::CannotWrite: return SaveOutcome::CannotWrite;
     case ReplaceResult::InUse: return SaveOutcome::InUse;
@@ -123,6 +110,122 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace) {
     case ReplaceResult::Failed: break;
   }
   return SaveOutcome::Failed;
+}
+
+// The merged lines in a buffer of their own, with the room the line store keeps: the bytes written,
+// and then the lines listed. A last line without an end gets the file's, as every save gives it.
+FileBytes MergedBytes(std::span<const MergePiece> pieces, const MergeSide& list, const MergeSide& file) {
+  std::size_t size = 0;
+  char last = '\n';
+  WriteMerged(pieces, list, file, [&](std::string_view bytes) {
+    size += bytes.size();
+    if (!bytes.empty()) last = bytes.back();
+    return true;
+  });
+  const std::string_view end = last == '\r' || last == '\n' ? std::string_view() : file.newEnd();
+  FileBytes merged;
+  merged.capacity = size + end.size() + 2 + (std::size_t{64} << 10);
+  merged.bytes = std::make_unique_for_overwrite<char[]>(merged.capacity);
+  WriteMerged(pieces, list, file, [&](std::string_view bytes) {
+    std::memcpy(merged.bytes.get() + merged.size, bytes.data(), bytes.size());
+    merged.size += bytes.size();
+    return true;
+  });
+  std::memcpy(merged.bytes.get() + merged.size, end.data(), end.size());
+  merged.size += end.size();
+  merged.result = LoadResult::Read;
+  return merged;
+}
+
+}  // namespace
+
+HostsDocument::Merging HostsDocument::SaveMerged(std::unique_ptr<platform::HostsTurn>& turn,
+                                                 const ConflictQuestion& whichSide, SaveOutcome& outcome) {
+  std::string scratch;
+  const auto listed = lines_.ListedBytes(scratch);
+  if (!listed) return Merging::Ask;
+  for (;;) {
+    const auto read = files_.stat(path_);
+    FileBytes now = ReadWhole(files_, path_);
+    if (now.result == LoadResult::InUse) {
+      outcome = SaveOutcome::InUse;
+      return Merging::Done;
+    }
+    // Gone, a folder, unreadable: the list cannot be brought together with it.
+    if (now.result != LoadResult::Read) return Merging::Ask;
+    const std::string_view bytes(now.bytes.get(), now.size);
+    if (bytes == *listed) {
+      listed_ = read;  // touched, not changed
+      return Merging::Plain;
+    }
+    const BufferLines base(*listed);
+    const BufferLines file(bytes, base);
+    const HostsLines::MergeView list(lines_);
+    const Merged merged = Merge(base, list, file);
+    std::vector<MergePiece> pieces = merged.pieces;
+    if (!merged.conflicts.empty()) {
+      turn.reset();
+      const Side side = whichSide(merged.conflicts.front());
+      if (side == Side::Neither) {
+        outcome = SaveOutcome::Kept;
+        return Merging::Done;
+      }
+      turn = TakeTurn();
+      if (!turn) {
+        outcome = SaveOutcome::InUse;
+        return Merging::Done;
+      }
+      // Changed again while the user was asked: what was answered may not fit it any more.
+      if (!SameFile(read, files_.stat(path_))) continue;
+      pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
+    }
+    FileBytes out = MergedBytes(pieces, list, file);
+    const auto replaced = ReplaceFileContents(
+        files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); });
+    outcome = OutcomeOf(replaced);
+    if (replaced == ReplaceResult::Replaced) {
+      // The list is the merged file now, with nothing to undo: the old changes are no longer where
+      // they were made.
+      lines_.Adopt(std::move(out));
+      NoteListed();
+      outcome = SaveOutcome::Merged;
+    }
+    return Merging::Done;
+  }
+}
+
+SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuestion& whichSide) {
+  // Our turn on the file from the check to the replace, so no other copy's append lands between.
+  auto turn = TakeTurn();
+  if (!turn) return SaveOutcome::InUse;
+  // Lines read from the file must not silently replace what another program wrote there since.
+  if (lines_.FromFile()) {
+    const auto now = files_.stat(path_);
+    if (!listed_ || !SameFile(listed_, now)) {
+      SaveOutcome outcome = SaveOutcome::Saved;
+      switch (SaveMerged(turn, whichSide, outcome)) {
+        case Merging::Done: return outcome;
+        case Merging::Plain: break;
+        case Merging::Ask:
+          if (lines_.CheckFile(files_, path_) == FileCheck::InUse) return SaveOutcome::InUse;
+          // Yes replaces the file as it was when asked: a line another copy added while the question
+          // was up, the turn given back, would be lost after that copy said it was added. Ask again.
+          for (auto asked = files_.stat(path_);;) {
+            turn.reset();
+            if (!mayReplace()) return SaveOutcome::Kept;
+            turn = TakeTurn();
+            if (!turn) return SaveOutcome::InUse;
+            auto again = files_.stat(path_);
+            if (SameFile(asked, again)) break;
+            asked = std::move(again);
+          }
+          break;
+      }
+    }
+  }
+  const auto saved = OutcomeOf(lines_.Save(files_, path_));
+  if (saved == SaveOutcome::Saved) NoteListed();
+  return saved;
 }
 
 AddResult HostsDocument::Add(const std::string& ip, const std::string& site) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hosts/HostsLines.h"
+#include "hosts/Merge.h"
 #include "platform/Files.h"
 #include "platform/HostsLock.h"
 
@@ -25,6 +26,7 @@ struct AddResult {
 
 enum class SaveOutcome {
   Saved,
+  Merged,         // saved with another program's changes: the lines are now the merged file's
   InUse,          // another copy kept its turn, or another program held the file
   Kept,           // the file changed since it was listed and the user chose to keep it
   FolderMissing,  // the folder, or the whole path, is not there
@@ -68,11 +70,17 @@ class HostsDocument {
   enum class Followed { Same, Reloaded, Kept };
   Followed Follow();
 
-  // Writes the lines over the file. When the file changed since it was listed, `mayReplace` is
-  // asked, with the turn given back so other copies are not kept waiting on the user; a file that
-  // changes again while it is asked is asked about again.
+  // Writes the lines over the file. When the file changed since it was listed, the list's changes
+  // and the file's are merged by lines (hosts/Merge.h) and the merged bytes written; where both
+  // changed the same lines, `whichSide` is asked about the first such place and its answer taken
+  // for all of them. When the file as listed or as it is now cannot be had for that, `mayReplace`
+  // is asked whether the list may replace the file. Both are asked with the turn given back, so
+  // other copies are not kept waiting on the user; a file that changes again meanwhile is merged
+  // and asked about anew.
   using Question = std::function<bool()>;
-  SaveOutcome Save(const Question& mayReplace);
+  enum class Side { List, File, Neither };
+  using ConflictQuestion = std::function<Side(const MergeConflict&)>;
+  SaveOutcome Save(const Question& mayReplace, const ConflictQuestion& whichSide);
 
   // Appends "ip site" unless a line already starts with the IP number. Every file is closed and
   // the turn given back before the answer, so no box is ever up while this copy holds the turn.
@@ -80,6 +88,11 @@ class HostsDocument {
 
  private:
   void NoteListed();
+  // Save's part when the file's stat differs from the listed one. None: the file is as listed
+  // after all, so the plain save goes on; Ask: the merge cannot be had, so the user is asked.
+  enum class Merging { Plain, Ask, Done };
+  Merging SaveMerged(std::unique_ptr<platform::HostsTurn>& turn, const ConflictQuestion& whichSide,
+                     SaveOutcome& outcome);
   // This copy's turn on the file; null when another copy kept it. See the .cpp for why it looks twice.
   std::unique_ptr<platform::HostsTurn> TakeTurn();
 

@@ -99,12 +99,13 @@ void HostsLines::Index() {
   for (std::size_t i = 0; i < kept; ++i) longest_.push_back(longest[i].index);
 }
 
-LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path) {
-  Clear();
+FileBytes ReadWhole(platform::FileSystem& files, const std::string& path) {
+  FileBytes read;
   auto opened = files.openRead(path);
   if (!opened.file) {
-    if (opened.error == platform::FileError::SharingViolation) return LoadResult::InUse;
-    return opened.error == platform::FileError::NotFound ? LoadResult::NotFound : LoadResult::NotOpened;
+    if (opened.error == platform::FileError::SharingViolation) read.result = LoadResult::InUse;
+    else read.result = opened.error == platform::FileError::NotFound ? LoadResult::NotFound : LoadResult::NotOpened;
+    return read;
   }
   try {
     // The size is only a hint: the file may still grow or shrink, so the reading goes on to the end.
@@ -112,31 +113,56 @@ LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path
     if (hint > kMaxBytes) throw TooLargeFile{};
     // Beyond the end's room, some for the lines to grow by edits, so the save after them can
     // rebuild the buffer where it is.
-    capacity_ = static_cast<std::size_t>(hint) + kEndRoom + kChunkSize;
-    bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+    read.capacity = static_cast<std::size_t>(hint) + kEndRoom + kChunkSize;
+    read.bytes = std::make_unique_for_overwrite<char[]>(read.capacity);
     for (;;) {
-      if (capacity_ - size_ <= kEndRoom) {
-        const std::uint64_t grown = std::uint64_t{capacity_} + std::max<std::uint64_t>(capacity_ / 2, kChunkSize);
+      if (read.capacity - read.size <= kEndRoom) {
+        const std::uint64_t grown =
+            std::uint64_t{read.capacity} + std::max<std::uint64_t>(read.capacity / 2, kChunkSize);
         if (grown > kMaxBytes + kEndRoom) throw TooLargeFile{};
         auto bigger = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(grown));
-        std::memcpy(bigger.get(), bytes_.get(), size_);
-        bytes_ = std::move(bigger);
-        capacity_ = static_cast<std::size_t>(grown);
+        std::memcpy(bigger.get(), read.bytes.get(), read.size);
+        read.bytes = std::move(bigger);
+        read.capacity = static_cast<std::size_t>(grown);
       }
-      const auto got = opened.file->read(bytes_.get() + size_, std::min(kChunkSize, capacity_ - size_ - kEndRoom));
+      const auto got =
+          opened.file->read(read.bytes.get() + read.size, std::min(kChunkSize, read.capacity - read.size - kEndRoom));
       if (!got) {
-        Clear();
-        return opened.file->lastError() == platform::FileError::SharingViolation ? LoadResult::InUse
-                                                                                   : LoadResult::ReadFailed;
+        read = {};
+        read.result = opened.file->lastError() == platform::FileError::SharingViolation ? LoadResult::InUse
+                                                                                          : LoadResult::ReadFailed;
+        return read;
       }
       if (*got == 0) break;
-      size_ += *got;
+      read.size += *got;
     }
-    opened.file.reset();
-    Index();
   } catch (const TooLargeFile&) {
-    Clear();
-    return LoadResult::TooLarge;
+    read = {};
+    read.result = LoadResult::TooLarge;
+    return read;
+  } catch (const std::bad_alloc&) {
+    read = {};
+    read.result = LoadResult::TooLarge;
+    return read;
+  }
+  read.result = LoadResult::Read;
+  return read;
+}
+
+LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path) {
+  Clear();
+  FileBytes read = ReadWhole(files, path);
+  if (read.result != LoadResult::Read) return read.result;
+  return Adopt(std::move(read));
+}
+
+LoadResult HostsLines::Adopt(FileBytes read) {
+  Clear();
+  bytes_ = std::move(read.bytes);
+  size_ = read.size;
+  capacity_ = read.capacity;
+  try {
+    Index();
   } catch (const std::bad_alloc&) {
     Clear();
     return LoadResult::TooLarge;
@@ -146,6 +172,20 @@ LoadResult HostsLines::Load(platform::FileSystem& files, const std::string& path
   }
   holdsFile_ = baselineKnown_ = true;
   return LoadResult::Read;
+}
+
+std::optional<std::string_view> HostsLines::ListedBytes(std::string& scratch) const {
+  if (!holdsFile_ || !baselineKnown_) return std::nullopt;
+  if (unsaved_.empty()) return std::string_view(bytes_.get(), size_);
+  // The removed lines Undo may bring back lie in the buffer, but not in the file.
+  scratch.clear();
+  std::size_t at = 0;
+  for (const auto& [from, to] : unsaved_) {
+    scratch.append(bytes_.get() + at, from - at);
+    at = to;
+  }
+  scratch.append(bytes_.get() + at, size_ - at);
+  return std::string_view(scratch);
 }
 
 }  // namespace rs::hosts

@@ -34,10 +34,29 @@ enum class LoadResult {
 
 enum class FileCheck { Unchanged, Changed, InUse };
 
+// A file's bytes read whole, in a buffer with room after them for the line model to grow in.
+struct FileBytes {
+  LoadResult result = LoadResult::NotOpened;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0, capacity = 0;
+};
+// Reads the file to its end. On any failure nothing is kept, and `result` says why.
+FileBytes ReadWhole(platform::FileSystem& files, const std::string& path);
+
 class HostsLines {
  public:
   // Replaces the lines by those of the file. On any failure the lines are empty.
   LoadResult Load(platform::FileSystem& files, const std::string& path);
+  // The same from bytes already read whole: they become the buffer. TooLarge, and no lines, when
+  // their index does not fit in memory.
+  LoadResult Adopt(FileBytes read);
+
+  // The file as listed: the bytes the lines were read from or last saved as, a view of the buffer
+  // or, while it holds removed lines kept for Undo, of `scratch`. None when that is not known.
+  std::optional<std::string_view> ListedBytes(std::string& scratch) const;
+  // The list as a side of a merge (hosts/Merge.h): each line with its own end, the untouched ones
+  // as views of the buffer, so they are known to be the file's as listed without a byte read.
+  class MergeView;
 
   // Writes the lines to `path` through a flushed temporary file in the same folder that then
   // replaces it in one step, with the old file's hidden and system marks. Whatever fails, the

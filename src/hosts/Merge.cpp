@@ -372,9 +372,26 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
     const std::size_t oursFirst = Shift(lo, oursDelta), theirsFirst = Shift(lo, theirsDelta);
     for (std::size_t k = i0; k < i; ++k) oursDelta += mine[k].Delta();
     for (std::size_t k = j0; k < j; ++k) theirsDelta += other[k].Delta();
-    const LineRange oursLines{oursFirst, Shift(hi, oursDelta) - oursFirst};
-    const LineRange theirsLines{theirsFirst, Shift(hi, theirsDelta) - theirsFirst};
+    LineRange oursLines{oursFirst, Shift(hi, oursDelta) - oursFirst};
+    LineRange theirsLines{theirsFirst, Shift(hi, theirsDelta) - theirsFirst};
     done = hi;
+    // At the end of the file, the lines one side's version has beyond the base lines it stands for
+    // are that side's appends (another copy's Add after its own change of the last line): they are
+    // kept after the region whichever version the user keeps, so no reported Add is lost.
+    std::optional<MergePiece> appended;
+    if (hi == base.size() && i0 != i && j0 != j) {
+      const std::size_t stood = hi - lo;
+      if (theirsLines.count > stood && oursLines.count <= stood) {
+        theirsLines.count = stood;
+        appended = MergePiece{MergeSource::Theirs, theirsLines.first + stood, Shift(hi, theirsDelta) - theirsFirst - stood};
+      } else if (oursLines.count > stood && theirsLines.count <= stood) {
+        oursLines.count = stood;
+        appended = MergePiece{MergeSource::Ours, oursLines.first + stood, Shift(hi, oursDelta) - oursFirst - stood};
+      }
+    }
+    const auto putAppended = [&] {
+      if (appended) Put(merged.pieces, appended->source, appended->first, appended->count);
+    };
     if (i0 == i) {
       Put(merged.pieces, MergeSource::Theirs, theirsLines.first, theirsLines.count);
       continue;
@@ -390,6 +407,7 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
     if (same == oursLines.count && same == theirsLines.count) {
       // Both made the same change.
       Put(merged.pieces, MergeSource::Theirs, theirsLines.first, theirsLines.count);
+      putAppended();
       continue;
     }
     MergeConflict conflict{
@@ -398,6 +416,7 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
     if (same < theirsLines.count) conflict.theirs = theirs.line(theirsLines.first + same).text;
     merged.pieces.push_back({MergeSource::Conflict, merged.conflicts.size(), 0});
     merged.conflicts.push_back(conflict);
+    putAppended();
   }
   Put(merged.pieces, MergeSource::Theirs, Shift(done, theirsDelta), theirs.size() - Shift(done, theirsDelta));
   return merged;

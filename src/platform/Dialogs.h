@@ -17,7 +17,9 @@ inline constexpr int kStopOk = 16;
 inline constexpr int kInformationOk = 64;
 inline constexpr int kStopYesNoDefaultNo = 276;
 inline constexpr int kExclamationYesNoDefaultNo = 308;
+inline constexpr int kExclamationYesNoCancelDefaultCancel = 563;
 inline constexpr int kOk = 1;
+inline constexpr int kCancel = 2;
 inline constexpr int kYes = 6;
 inline constexpr int kNo = 7;
 }  // namespace mb

@@ -54,6 +54,13 @@ inline std::vector<ModelLine> ModelLines(std::string_view s) {
   return lines;
 }
 
+// The lines' texts alone, as the editor's list shows them.
+inline std::vector<std::string> SplitLines(std::string_view s) {
+  std::vector<std::string> texts;
+  SplitModelLines(s, [&](std::string_view text, ModelEnd, std::size_t) { texts.emplace_back(text); });
+  return texts;
+}
+
 inline std::string_view ModelEndText(ModelEnd end) {
   switch (end) {
     case ModelEnd::CrLf: return "\r\n";

@@ -77,6 +77,17 @@ inline constexpr const char* kNotRead =
 inline constexpr const char* kChangedOutside =
     "The hosts file was changed by another program since it was listed. Do you want to replace it with the list? "
     "No keeps the file as it is; Refresh reads it again.";
+// Save, when the list and another program changed the same lines: the first such line, each side's
+// text of it. Yes, No and Cancel, Cancel the default.
+inline std::string BothChanged(std::size_t line, std::string_view list, std::string_view file) {
+  return "The hosts file was changed by another program since it was listed, and both it and the list changed "
+         "line " +
+         std::to_string(line) + ".\r\n\r\nIn the list: " + std::string(list) + "\r\nIn the file: " +
+         std::string(file) +
+         "\r\n\r\nYes keeps the list's version of every line that both changed, No keeps the file's; every other "
+         "change of either is kept. Cancel saves nothing.";
+}
+inline constexpr int kBothChangedCode = 563;
 // Edit file on a file too large to list.
 inline constexpr const char* kTooLarge =
     "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";

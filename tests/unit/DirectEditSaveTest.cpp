@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "support/EachStep.h"
+#include "support/Lines.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -428,52 +429,170 @@ TEST(SaveToFile, AMillionLinesLoadEditAndSave) {
   EXPECT_TRUE(saved == expected);
 }
 
-TEST(SaveToFile, AFileChangedSinceItWasListedIsReplacedOnlyWhenTheUserSaysYes) {
-  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
-  const std::string list = "127.0.0.1 localhost\r\n10.0.0.1 edited\r\n";
+// Another program changed the file since it was listed: Save keeps both sides' changes, and asks
+// only where both changed the same lines. The list then shows the file as saved.
+TEST(SaveToFile, AFileChangedSinceItWasListedKeepsBothSidesChanges) {
+  // Line 2 ends in LF alone; the list changes it, and each line keeps its own end.
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\n10.0.0.3 three\r\n10.0.0.5 five\r\n";
   const struct {
     const char* name;
     std::string now;  // what another program leaves in the file
-    bool gone;
+    std::string saved;
   } cases[] = {
-      {"a byte changed", "127.0.0.1 localhost\r\n10.0.0.2 server1\r\n", false},
-      {"a line appended", file + "10.0.0.9 other\r\n", false},
-      {"same size, other bytes", "10.0.0.1 server1\r\n127.0.0.1 localhost\r\n", false},
-      {"the file gone", "", true},
+      {"a line appended", file + "10.0.0.9 other\r\n",
+       "127.0.0.1 localhost\r\n10.0.0.1 edited\n10.0.0.3 three\r\n10.0.0.5 five\r\n10.0.0.9 other\r\n"},
+      {"another line changed", "127.0.0.1 localhost\r\n10.0.0.1 server1\n10.0.0.3 three\r\n10.0.0.5 FIVE\n",
+       "127.0.0.1 localhost\r\n10.0.0.1 edited\n10.0.0.3 three\r\n10.0.0.5 FIVE\n"},
+      {"a line removed", "127.0.0.1 localhost\r\n10.0.0.1 server1\n10.0.0.3 three\r\n",
+       "127.0.0.1 localhost\r\n10.0.0.1 edited\n10.0.0.3 three\r\n"},
+      {"a line put in, with its own end",
+       "127.0.0.1 localhost\r\n10.0.0.1 server1\n10.0.0.3 three\r\n# note\n10.0.0.5 five\r\n",
+       "127.0.0.1 localhost\r\n10.0.0.1 edited\n10.0.0.3 three\r\n# note\n10.0.0.5 five\r\n"},
+      {"the same change", "127.0.0.1 localhost\r\n10.0.0.1 edited\n10.0.0.3 three\r\n10.0.0.5 five\r\n",
+       "127.0.0.1 localhost\r\n10.0.0.1 edited\n10.0.0.3 three\r\n10.0.0.5 five\r\n"},
   };
   for (const auto& c : cases) {
-    for (const int answer : {kNo, kYes}) {
-      SCOPED_TRACE(std::string(c.name) + (answer == kYes ? ", Yes" : ", No"));
-      Editor e;
-      auto& w = e.Open(file);
-      w.select(id::List1, 1);
-      w.type(id::Text1, "10.0.0.1 edited");
-      w.click(id::Enter);
-      if (c.gone) std::remove(e.hosts.c_str());
-      else test::WriteBytes(e.hosts, c.now);
-      e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, answer);
-      e.Save();
-      EXPECT_TRUE(e.p.messageBox.done());
-      EXPECT_EQ(e.p.messageBox.shown.size(), 1u);
-      if (answer == kYes) {
-        EXPECT_EQ(test::ReadBytes(e.hosts), list);
-      } else if (c.gone) {
-        EXPECT_FALSE(test::Exists(e.hosts));
-      } else {
-        EXPECT_EQ(test::ReadBytes(e.hosts), c.now);
-      }
-      EXPECT_EQ(w.items(id::List1), (Items{"127.0.0.1 localhost", "10.0.0.1 edited"}));
-      EXPECT_EQ(e.p.directEdit.LineCount(), 2u);
-      // A file that was there when Yes replaced it leaves its backup.
-      EXPECT_EQ(e.Folder(), c.gone ? (answer == kNo ? Names{"WINDOWS"} : kJustHosts)
-                                   : (answer == kNo ? kJustHosts : kHostsAndBackup));
-      // What Yes wrote, or Refresh read after No, is what the next save compares with.
-      if (c.gone && answer == kNo) continue;
-      if (answer == kNo) w.click(id::Command1);
-      e.Save();
-      EXPECT_EQ(e.p.messageBox.shown.size(), 1u) << "no second question";
+    SCOPED_TRACE(c.name);
+    Editor e;
+    auto& w = e.Open(file);
+    w.select(id::List1, 1);
+    w.type(id::Text1, "10.0.0.1 edited");
+    w.click(id::Enter);
+    test::WriteBytes(e.hosts, c.now);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.shown.empty()) << "nothing to ask";
+    EXPECT_EQ(test::ReadBytes(e.hosts), c.saved);
+    EXPECT_EQ(test::ReadBytes(e.backup), c.now) << "the backup is the file the save replaced";
+    EXPECT_EQ(w.items(id::List1), test::SplitLines(c.saved)) << "the list shows the file as saved";
+    EXPECT_EQ(e.p.directEdit.SelectedIndex, 1u);
+    EXPECT_EQ(w.listSelection(id::List1), 1u);
+    EXPECT_EQ(w.text(id::Text1), "10.0.0.1 edited");
+    EXPECT_FALSE(e.p.document.Lines().CanUndo()) << "Undo starts afresh from the merged file";
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.shown.empty()) << "and the next save compares with it";
+    EXPECT_EQ(test::ReadBytes(e.hosts), c.saved);
+  }
+}
+
+TEST(SaveToFile, WhereBothChangedTheSameLineTheAnswerSaysWhichVersionStays) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n10.0.0.3 three\r\n";
+  const std::string now = "127.0.0.1 localhost\r\n10.0.0.1 theirs\r\n10.0.0.3 three\r\n10.0.0.9 appended\r\n";
+  const struct {
+    int answer;
+    std::string saved;
+  } cases[] = {
+      {kYes, "127.0.0.1 localhost\r\n10.0.0.1 ours\r\n10.0.0.3 three\r\n10.0.0.9 appended\r\n"},
+      {kNo, now},
+      {platform::mb::kCancel, now},  // nothing written
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Editor e;
+    auto& w = e.Open(file);
+    w.select(id::List1, 1);
+    w.type(id::Text1, "10.0.0.1 ours");
+    w.click(id::Enter);
+    test::WriteBytes(e.hosts, now);
+    e.p.messageBox.expect(test::BothChanged(2, "10.0.0.1 ours", "10.0.0.1 theirs"), test::kBothChangedCode,
+                          test::kAppTitle, c.answer);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_EQ(test::ReadBytes(e.hosts), c.saved);
+    if (c.answer == platform::mb::kCancel) {
+      EXPECT_EQ(e.Folder(), kJustHosts);
+      EXPECT_EQ(w.items(id::List1), (Items{"127.0.0.1 localhost", "10.0.0.1 ours", "10.0.0.3 three"}))
+          << "the list as it was";
+    } else {
+      EXPECT_EQ(w.items(id::List1), test::SplitLines(c.saved));
     }
   }
+}
+
+// Each step of a save that merges failing in turn: the file keeps the other program's bytes or holds
+// exactly the merged ones, and nothing is left beside it but the backup.
+TEST(SaveToFile, AMergedSaveFailingAtAnyStepLeavesTheFileWholeOrMerged) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n10.0.0.3 three\r\n";
+  const std::string now = file + "10.0.0.9 appended\r\n";
+  const std::string merged = "127.0.0.1 localhost\r\n10.0.0.1 edited\r\n10.0.0.3 three\r\n10.0.0.9 appended\r\n";
+  const auto prepare = [&](Editor& e) {
+    auto& w = e.Open(file);
+    w.select(id::List1, 1);
+    w.type(id::Text1, "10.0.0.1 edited");
+    w.click(id::Enter);
+    test::WriteBytes(e.hosts, now);
+  };
+  std::size_t reading = 0, probe = 0, sweep = 0, created = 0, backupAt = 0, replaceAt = 0;
+  const test::EachStep save([&](test::StepRun& run) {
+    Editor e;
+    prepare(e);
+    run.begin(e.faulty);
+    if (!run.failing()) {
+      e.Save();
+      ASSERT_EQ(test::ReadBytes(e.hosts), merged);
+      return;
+    }
+    const std::size_t k = run.failing()->index;
+    const Op op = run.failing()->op;
+    // Reading the file as it is now: without it there is nothing to merge, so Save asks as before.
+    const bool unread = k >= reading && k < probe && (op == Op::OpenRead || op == Op::Read);
+    const bool harmless = (k < probe && !unread) || (k >= sweep && k < created) || (k >= backupAt && k < replaceAt) ||
+                          k > replaceAt;
+    if (unread) e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kNo);
+    else if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_EQ(test::ReadBytes(e.hosts), harmless ? merged : now);
+    const Names folder = e.Folder();
+    EXPECT_TRUE(folder == kJustHosts || folder == kHostsAndBackup) << folder.size();
+    if (std::find(folder.begin(), folder.end(), "hosts.ravelstone.bak") != folder.end()) {
+      EXPECT_EQ(test::ReadBytes(e.backup), now);
+    }
+  });
+  const auto& steps = save.steps();
+  const auto at = [&](Op op, std::size_t from = 0) {
+    return static_cast<std::size_t>(std::find(steps.begin() + static_cast<std::ptrdiff_t>(from), steps.end(), op) -
+                                    steps.begin());
+  };
+  reading = at(Op::OpenRead);
+  probe = at(Op::OpenRead, reading + 1);
+  created = at(Op::CreateNew);
+  ASSERT_GE(created, 100u);
+  sweep = created - 100;
+  replaceAt = at(Op::Replace);
+  ASSERT_LT(replaceAt, steps.size());
+  backupAt = replaceAt - 2;
+  ASSERT_LT(probe, sweep);
+  save.fail();
+}
+
+// The file gone, or no longer a file: there is nothing to bring the list together with, so Save
+// asks whether to put the list in its place, as it did for any change.
+TEST(SaveToFile, AFileGoneSinceItWasListedIsWrittenOnlyWhenTheUserSaysYes) {
+  for (const int answer : {kNo, kYes}) {
+    SCOPED_TRACE(answer == kYes ? "Yes" : "No");
+    Editor e;
+    auto& w = e.Open("a\r\nb\r\n");
+    w.select(id::List1, 1);
+    w.type(id::Text1, "c");
+    w.click(id::Enter);
+    std::remove(e.hosts.c_str());
+    e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, answer);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    if (answer == kYes) EXPECT_EQ(test::ReadBytes(e.hosts), "a\r\nc\r\n");
+    else EXPECT_FALSE(test::Exists(e.hosts));
+  }
+}
+
+// An empty file as listed: whatever the other program wrote is the file's side, kept whole.
+TEST(SaveToFile, AnEmptyFileAsListedTakesTheOtherProgramsLines) {
+  Editor e;
+  auto& w = e.Open("");
+  test::WriteBytes(e.hosts, "10.0.0.1 a\n10.0.0.2 b");
+  e.Save();
+  EXPECT_TRUE(e.p.messageBox.shown.empty());
+  EXPECT_EQ(test::ReadBytes(e.hosts), "10.0.0.1 a\n10.0.0.2 b\n");
+  EXPECT_EQ(w.items(id::List1), (Items{"10.0.0.1 a", "10.0.0.2 b"}));
 }
 
 TEST(SaveToFile, SavesWithoutAQuestionWhileOnlyTheEditorChangedTheFile) {

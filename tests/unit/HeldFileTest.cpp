@@ -249,46 +249,51 @@ TEST(HostsTurn, AnotherCopysTurnIsWaitedForAndOneLeftByAKilledCopyIsTakenOver) {
   }
 }
 
-TEST(HostsTurn, SaveGivesItsTurnBackWhileItAsksAboutAChangedFileAndTakesItAgainForYes) {
-  for (const int answer : {mb::kNo, mb::kYes}) {
+// The list and another program changed the same line: the question about it is asked with the
+// turn given back, and Yes or No take it again to write.
+TEST(HostsTurn, SaveGivesItsTurnBackWhileItAsksWhichVersionStaysAndTakesItAgainToWrite) {
+  const std::string other = "127.0.0.1 localhost\r\n10.0.0.1 other\r\n";
+  for (const int answer : {mb::kCancel, mb::kNo, mb::kYes}) {
     Rig r;
     Prepare(r, Command::Save);
     r.p.hostsLock.taken.clear();
-    test::WriteBytes(r.hosts, kAdded);  // another program appended a line
-    r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, answer,
-                          TurnGivenBack(r));
+    test::WriteBytes(r.hosts, other);
+    r.p.messageBox.expect(test::BothChanged(2, "changed", "10.0.0.1 other"), test::kBothChangedCode,
+                          test::kAppTitle, answer, TurnGivenBack(r));
     RunCommand(r, Command::Save);
     EXPECT_TRUE(r.p.messageBox.done());
-    EXPECT_EQ(r.Bytes(), answer == mb::kYes ? kSaved : kAdded);
-    EXPECT_EQ(r.p.hostsLock.taken.size(), answer == mb::kYes ? 2u : 1u);
+    EXPECT_EQ(r.Bytes(), answer == mb::kYes ? kSaved : other);
+    EXPECT_EQ(r.p.hostsLock.taken.size(), answer == mb::kCancel ? 1u : 2u);
 
-    // Yes, and meanwhile another copy took the turn and keeps it: in use, nothing written.
-    if (answer == mb::kNo) {
-      r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kYes,
-                            [&r] { r.p.hostsLock.other = Other::Keeps; });
+    // Answered, and meanwhile another copy took the turn and keeps it: in use, nothing written.
+    if (answer == mb::kCancel) {
+      r.p.messageBox.expect(test::BothChanged(2, "changed", "10.0.0.1 other"), test::kBothChangedCode,
+                            test::kAppTitle, mb::kYes, [&r] { r.p.hostsLock.other = Other::Keeps; });
       ExpectInUse(r);
       RunCommand(r, Command::Save);
       EXPECT_TRUE(r.p.messageBox.done());
-      EXPECT_EQ(r.Bytes(), kAdded);
+      EXPECT_EQ(r.Bytes(), other);
     }
   }
 }
 
-// While the question is up the turn is free, so another copy may add a line: Yes then asks again
-// about the file as it is now, and only a Yes to that replaces it.
-TEST(HostsTurn, ALineAddedWhileSaveAsksIsNeverReplacedUnasked) {
-  const std::string addedTwice = kAdded + "10.0.0.3 server3\r\n";
+// While the question is up the turn is free, so another copy may add a line: the answer then meets
+// a file it was not given for, so Save merges the file as it is now and asks again; the line added
+// meanwhile stays whatever the answer.
+TEST(HostsTurn, ALineAddedWhileSaveAsksIsNeverLost) {
+  const std::string other = "127.0.0.1 localhost\r\n10.0.0.1 other\r\n";
+  const std::string added = other + "10.0.0.3 server3\r\n";
   for (const int second : {mb::kNo, mb::kYes}) {
     Rig r;
     Prepare(r, Command::Save);
-    test::WriteBytes(r.hosts, kAdded);  // another program appended a line
-    r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kYes,
-                          [&r, &addedTwice] { test::WriteBytes(r.hosts, addedTwice); });
-    r.p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, second,
-                          TurnGivenBack(r));
+    test::WriteBytes(r.hosts, other);
+    const std::string asked = test::BothChanged(2, "changed", "10.0.0.1 other");
+    r.p.messageBox.expect(asked, test::kBothChangedCode, test::kAppTitle, mb::kYes,
+                          [&] { test::WriteBytes(r.hosts, added); });
+    r.p.messageBox.expect(asked, test::kBothChangedCode, test::kAppTitle, second, TurnGivenBack(r));
     RunCommand(r, Command::Save);
     EXPECT_TRUE(r.p.messageBox.done());
-    EXPECT_EQ(r.Bytes(), second == mb::kYes ? kSaved : addedTwice);
+    EXPECT_EQ(r.Bytes(), second == mb::kYes ? kSaved + "10.0.0.3 server3\r\n" : added);
     EXPECT_EQ(r.p.hostsLock.held, 0);
   }
 }

@@ -140,11 +140,11 @@ TEST(HostsDocument, EachBoxStandsOverTheWindowWhoseCommandRaisedItAndStartUpsOve
 
   main.click(main_id::EditFile);
   auto& editor = p.EditorWindow();
-  test::WriteBytes(hosts, "a\r\nb\r\n");  // another program's line
+  test::WriteBytes(hosts, "b\r\n");  // another program changed the line the list changes too
   editor.select(id::List1, 0);
   editor.type(id::Text1, "c");
   editor.click(id::Enter);
-  p.messageBox.expect(test::kChangedOutside, mb::kExclamationYesNoDefaultNo, test::kAppTitle, mb::kNo);
+  p.messageBox.expect(test::BothChanged(1, "c", "b"), test::kBothChangedCode, test::kAppTitle, mb::kCancel);
   editor.click(id::SaveChange);
   EXPECT_EQ(p.messageBox.shown.back().owner, editor.handle());
   // The main window's browse, raised by the editor's command, stands over the editor.

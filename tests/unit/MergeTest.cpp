@@ -389,14 +389,24 @@ std::tuple<Lines, Lines, std::size_t> RefMerge(const Lines& base, const Lines& o
   std::size_t asked = 0, b = 0;
   for (const Region& r : regions) {
     for (; b < r.lo; ++b) yes.push_back(base[b]), no.push_back(base[b]);
-    const Lines o = version(r, 0), t = version(r, 1);
+    Lines o = version(r, 0), t = version(r, 1);
     const bool both = std::any_of(r.hunks.begin(), r.hunks.end(), [](auto* h) { return h->side == 0; }) &&
                       std::any_of(r.hunks.begin(), r.hunks.end(), [](auto* h) { return h->side == 1; });
+    // At the end of the file, a side's lines past the base lines its version stands for are its
+    // appends, kept whichever version stays, when the other side's version is no longer.
+    Lines appended;
+    const std::size_t stood = r.hi - r.lo;
+    if (both && r.hi == base.size()) {
+      if (t.size() > stood && o.size() <= stood) appended.assign(t.begin() + stood, t.end()), t.resize(stood);
+      else if (o.size() > stood && t.size() <= stood) appended.assign(o.begin() + stood, o.end()), o.resize(stood);
+    }
     if (both && o != t) ++asked;
     const Lines& y = both || r.hunks[0]->side == 0 ? o : t;
     const Lines& n = both ? t : y;
     yes.insert(yes.end(), y.begin(), y.end());
     no.insert(no.end(), n.begin(), n.end());
+    yes.insert(yes.end(), appended.begin(), appended.end());
+    no.insert(no.end(), appended.begin(), appended.end());
     b = r.hi;
   }
   for (; b < base.size(); ++b) yes.push_back(base[b]), no.push_back(base[b]);
