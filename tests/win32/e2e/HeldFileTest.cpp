@@ -8,6 +8,7 @@
 #include <set>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -155,8 +156,7 @@ std::string BlockList(std::size_t lines) {
 }
 
 // One copy lists the file and saves it after a Refresh; the other adds an entry at the same moment.
-// The changed-file question may come (No keeps the other's line); nothing else may, and every entry
-// the other copy reported added is in the file.
+// No box may come but the other's "Site added", and every entry it reported added is in the file.
 TEST_F(HeldFile, TwoCopiesAddingAndSavingAtTheSameMomentsLoseNoEntry) {
   Start(BlockList(60000));
   HWND editor = OpenEditor();
@@ -189,13 +189,10 @@ TEST_F(HeldFile, TwoCopiesAddingAndSavingAtTheSameMomentsLoseNoEntry) {
         [&] {
           HWND box = nullptr;
           if (auto view = BoxUp(*program, answered, box)) {
-            if (view->text == test::kChangedOutside) {
-              ++questions;
-              Answer(box, IDNO);
-            } else {
-              unexpected.push_back("saving copy: " + view->text);
-              Answer(box, IDOK);
-            }
+            // The other copy's line is merged in: the saving copy has nothing to ask.
+            unexpected.push_back("saving copy: " + view->text);
+            ++questions;
+            Answer(box, IDCANCEL);
           }
           if (auto view = BoxUp(other, answered, box)) {
             if (view->text == test::kSiteAdded) added.push_back("\r\n" + ip + " " + site + "\r\n");
@@ -214,7 +211,115 @@ TEST_F(HeldFile, TwoCopiesAddingAndSavingAtTheSameMomentsLoseNoEntry) {
   EXPECT_EQ(added.size(), static_cast<std::size_t>(kRounds));
   const std::string file = Bytes(hosts);
   for (const std::string& line : added) EXPECT_NE(file.find(line), std::string::npos) << line << " was reported added";
-  std::printf("%d rounds, %d changed-file questions (answered No)\n", kRounds, questions);
+  EXPECT_EQ(questions, 0);
+}
+
+// Three copies each add 100 entries while a fourth changes line 1 and saves, over and over; the
+// copies name the one file by two spellings, C: and Wine's Z: path to the prefix's drive_c. Every
+// entry reported added is in the file exactly once, and so is every other line it held.
+TEST_F(HeldFile, ThreeCopiesAddingBesideOneSavingInALoopLoseNothingWhateverTheSpelling) {
+  constexpr int kCopies = 3, kAdds = 100;
+  const std::string original = BlockList(100000);
+  Start(original);
+  const std::string spelled = WinePath(UnixPath(hosts));
+  ASSERT_NE(spelled, hosts);
+  HWND editor = OpenEditor();
+  std::vector<std::unique_ptr<Program>> adders;
+  std::vector<HWND> windows;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    setting::Write(copy == 0 ? hosts : spelled);
+    adders.push_back(std::make_unique<Program>(dir.path()));
+    windows.push_back(adders.back()->MainWindow());
+  }
+  setting::Write(hosts);
+
+  std::atomic<int> adding{kCopies};
+  std::vector<std::vector<std::string>> reported(kCopies), unexpected(kCopies + 1);
+  std::vector<std::thread> threads;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    threads.emplace_back([&, copy] {
+      const Program& program = *adders[copy];
+      HWND window = windows[copy];
+      try {
+        for (int i = 0; i < kAdds; ++i) {
+          char ip[32], site[64];
+          std::snprintf(ip, sizeof ip, "10.%d.%d.%d", copy + 1, i / 250, i % 250 + 1);
+          std::snprintf(site, sizeof site, "copy%d-%d.test", copy, i);
+          SetText(Item(window, ids::SiteAddressT), site);
+          SetText(Item(window, ids::IPnumberT), ip);
+          PostClick(Item(window, ids::ActionButton));
+          // No gtest assertion off the test's own thread: what goes wrong is noted and checked after.
+          HWND box = nullptr;
+          if (!WaitUntil([&] {
+                for (HWND top : program.VisibleWindows())
+                  if (ClassName(top) == "#32770") return (box = top) != nullptr;
+                return false;
+              }, Millis(30000)))
+            throw Failure("no box after Add " + std::to_string(i));
+          const MessageBoxView view = ReadMessageBox(box);
+          if (view.text == test::kSiteAdded) reported[copy].push_back(std::string(ip) + " " + site);
+          else unexpected[copy].push_back(view.text);
+          Answer(box, IDOK);
+          if (!WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); })) throw Failure("the box stayed");
+        }
+      } catch (const Failure& f) {
+        unexpected[copy].push_back(f.what());
+      }
+      --adding;
+    });
+  }
+  int saves = 0;
+  try {
+    while (adding > 0) {
+      char line[64];
+      std::snprintf(line, sizeof line, "0.0.0.0 round%d.example", saves);
+      ChangeFirstLine(editor, line);
+      PostClick(Item(editor, edit_ids::SaveChange));
+      HWND box = nullptr;
+      ASSERT_TRUE(WaitUntil([&] {
+        for (HWND top : program->VisibleWindows())
+          if (ClassName(top) == "#32770") return (box = top) != nullptr;
+        return Bytes(hosts).starts_with(std::string(line) + "\r\n");
+      }, Millis(30000)));
+      if (box) {
+        unexpected[kCopies].push_back(ReadMessageBox(box).text);
+        Answer(box, IDCANCEL);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+      }
+      ++saves;
+    }
+  } catch (const Failure& f) {
+    unexpected[kCopies].push_back(f.what());
+  }
+  for (auto& t : threads) t.join();
+
+  for (int copy = 0; copy <= kCopies; ++copy)
+    EXPECT_TRUE(unexpected[copy].empty()) << "copy " << copy << ": " << unexpected[copy].front();
+  const std::string file = Bytes(hosts);
+  std::multiset<std::string> lines;
+  for (std::size_t at = 0; at < file.size();) {
+    const std::size_t end = file.find("\r\n", at);
+    lines.insert(file.substr(at, end - at));
+    at = end == std::string::npos ? file.size() : end + 2;
+  }
+  std::size_t entries = 0;
+  for (int copy = 0; copy < kCopies; ++copy) {
+    EXPECT_EQ(reported[copy].size(), static_cast<std::size_t>(kAdds)) << "copy " << copy;
+    for (const auto& entry : reported[copy]) {
+      EXPECT_EQ(lines.count(entry), 1u) << entry << " was reported added";
+      ++entries;
+    }
+  }
+  // Every line of the block list but the first, which the saving copy changes, once.
+  std::size_t kept = 0;
+  for (std::size_t at = original.find("\r\n") + 2; at < original.size();) {
+    const std::size_t end = original.find("\r\n", at);
+    kept += lines.count(original.substr(at, end - at)) == 1;
+    at = end + 2;
+  }
+  EXPECT_EQ(kept, 100000u - 1);
+  EXPECT_EQ(lines.size(), 100000u + entries);
+  std::printf("%d saves beside %zu adds\n", saves, entries);
 }
 
 TEST_F(HeldFile, EachSaveKeepsWhatItReplacedAsHostsRavelstoneBak) {

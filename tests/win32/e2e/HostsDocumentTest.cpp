@@ -100,5 +100,54 @@ TEST_F(HostsDocument, WithNoEditsAnotherProgramsAppendShowsInTheListWithNoBox) {
   EXPECT_EQ(Bytes(hosts), file + "10.0.0.2 outside.test\r\n");
 }
 
+TEST_F(HostsDocument, SaveKeepsTheListsLineOneAndAnotherProgramsAppendWithNoBox) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n";
+  Start(file);
+  Click(Item(main, ids::EditFile));
+  HWND editor = program->EditorWindow();
+  SelectItem(editor, editor_ids::List1, 0);
+  SetText(Item(editor, editor_ids::Text1), "127.0.0.1 localhost mine");
+  Click(Item(editor, editor_ids::Enter));
+  dir.File("hosts", file + "10.0.0.9 outside.test\r\n");
+  Click(Item(editor, editor_ids::SaveChange));
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no box";
+  EXPECT_EQ(Bytes(hosts), "127.0.0.1 localhost mine\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.9 outside.test\r\n");
+  EXPECT_EQ(ItemCount(Item(editor, editor_ids::List1)), 4u) << "the list shows the file as saved";
+}
+
+TEST_F(HostsDocument, BothChangingLineOneAskAndEachAnswerWritesWhatItSays) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n";
+  const std::string theirs = "127.0.0.1 theirs\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n";
+  const struct {
+    int press;
+    std::string saved;
+  } cases[] = {
+      {IDYES, "127.0.0.1 ours\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n"},
+      {IDNO, theirs},
+      {IDCANCEL, theirs},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.press);
+    Start(file);
+    Click(Item(main, ids::EditFile));
+    HWND editor = program->EditorWindow();
+    SelectItem(editor, editor_ids::List1, 0);
+    SetText(Item(editor, editor_ids::Text1), "127.0.0.1 ours");
+    Click(Item(editor, editor_ids::Enter));
+    dir.File("hosts", theirs);
+    PostClick(Item(editor, editor_ids::SaveChange));
+    HWND box = program->Dialog(test::kAppTitle);
+    const MessageBoxView view = ReadMessageBox(box);
+    EXPECT_EQ(view.text, test::BothChanged(1, "127.0.0.1 ours", "127.0.0.1 theirs"));
+    EXPECT_EQ(view.buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+    EXPECT_EQ(GetWindowLongA(Item(box, IDCANCEL), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON) << "Cancel is the default";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), editor);
+    Answer(box, c.press);
+    EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
+    EXPECT_EQ(Bytes(hosts), c.saved);
+    program.reset();
+  }
+}
+
 }  // namespace
 }  // namespace rs::e2e

@@ -76,7 +76,7 @@ TEST_F(NothingLost, AddAndEnterRefuseALineBreakThatARealFieldHolds) {
   EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 1u);
 }
 
-TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUserSaysYes) {
+TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysBesideTheListsChange) {
   const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
   Start(file);
   HWND editor = OpenEditor();
@@ -94,23 +94,13 @@ TEST_F(NothingLost, ALineAnotherCopyAddedWhileTheEditorWasOpenStaysUnlessTheUser
   }
   ASSERT_EQ(Bytes(hosts), added);
 
-  // No: nothing is written, and the list stays as it is.
-  HWND save = Item(editor, edit_ids::SaveChange);
-  HWND box = ExpectBox(*program, save, test::kAppTitle, test::kChangedOutside, {IDYES, IDNO});
-  EXPECT_EQ(GetWindowLongA(Item(box, IDNO), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON)
-      << "No is the default";
-  EXPECT_EQ(GetWindowLongA(Item(box, IDYES), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
-  Answer(box, IDNO);
-  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
-  EXPECT_EQ(Bytes(hosts), added);
-  EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 2u);
-
-  // Yes: the list takes the file's place.
-  Answer(ExpectBox(*program, save, test::kAppTitle, test::kChangedOutside, {IDYES, IDNO}), IDYES);
-  EXPECT_TRUE(WaitUntil([&] { return Bytes(hosts) == "127.0.0.1 localhost\r\n10.0.0.1 changed\r\n"; }))
-      << Bytes(hosts);
-  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
+  // Save keeps both: the list's change and the other copy's line, with nothing to ask.
+  Click(Item(editor, edit_ids::SaveChange));
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
+  EXPECT_EQ(Bytes(hosts), "127.0.0.1 localhost\r\n10.0.0.1 changed\r\n10.0.0.7 other.example\r\n");
+  EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 3u) << "the list shows the file as saved";
   EXPECT_EQ(FolderNames(dir.path()), (Names{"hosts", "hosts.ravelstone.bak"}));
+  EXPECT_EQ(Bytes(hosts + ".ravelstone.bak"), added);
 }
 
 // A drive of the test's own: a small tmpfs, mounted in the test's own mount namespace, given to the
