@@ -1,7 +1,9 @@
 // Add: checks the two fields, looks for a line that already starts with the IP number, and
 // appends the entry line when none does.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/DirectEdit.h"
 #include "app/HostsInUse.h"
@@ -10,6 +12,7 @@
 #include "hosts/AddEntry.h"
 #include "hosts/AddScan.h"
 #include "hosts/EntryCheck.h"
+#include "hosts/HostNames.h"
 #include "hosts/Text.h"
 
 namespace rs::app {
@@ -32,6 +35,8 @@ constexpr std::string_view kNotIpNumber =
     "added.";
 constexpr std::string_view kCommentSign =
     "The site address holds a #, which starts a comment in the hosts file, so nothing was added.";
+constexpr std::string_view kNoName =
+    "The site address holds no host name, only spaces and tabs, so nothing was added.";
 constexpr std::string_view kCannotWrite =
     "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
@@ -41,6 +46,41 @@ constexpr std::string_view kReadFailed =
 constexpr std::string_view kRestartAsAdministrator =
     "The hosts file cannot be written without administrator rights, so the entry was not added: do you want "
     "to start Ravelstone again as administrator?";
+
+// The box for a name of the site address that is no host name, or has no ASCII form.
+std::string NameRefusal(const hosts::SiteNames& names) {
+  using hosts::NameFault;
+  const std::string name = "\"" + names.refused + "\" in the site address ";
+  const std::string notHost = name + "is not a host name: ";
+  switch (names.fault) {
+    case NameFault::None:
+    case NameFault::NoName: break;
+    case NameFault::WebAddress:
+      return name + "is a web address, not a host name. Type the host name alone, such as " +
+             std::string(hosts::HostInWebAddress(names.refused).value_or("www.example.com")) +
+             ". Nothing was added.";
+    case NameFault::Character:
+      return notHost + "a host name holds only letters, digits, hyphens, underscores and dots. Nothing was added.";
+    case NameFault::EmptyLabel: return notHost + "it begins with a dot or has two dots in a row. Nothing was added.";
+    case NameFault::LongLabel:
+      return notHost + "each of its labels, the parts between the dots, may have at most 63 characters. Nothing "
+                       "was added.";
+    case NameFault::Hyphen:
+      return notHost + "no label, the parts between the dots, may begin or end with a hyphen. Nothing was added.";
+    case NameFault::LongName: return notHost + "a host name may have at most 253 characters. Nothing was added.";
+    case NameFault::NoAsciiForm:
+      return name + "has letters that have no ASCII form as an international name, so it could never be looked "
+                    "up. Nothing was added.";
+  }
+  return std::string(kNoName);
+}
+
+std::string EarlierLineText(const hosts::EarlierLine& earlier) {
+  const std::string number = std::to_string(earlier.line + 1);
+  return "Site added, but line " + number + " of the hosts file comes before it and gives " + earlier.name +
+         " another IP number:\n\n" + earlier.text + "\n\nThat earlier line is the one answered for " + earlier.name +
+         ", so the new entry has no effect while it stays. Do you want to open the editor on line " + number + "?";
+}
 
 enum class Restart { NotOffered, Declined, Started };
 
@@ -68,19 +108,20 @@ struct AddResult {
   AddOutcome outcome;
   std::uint64_t line = 0;              // with Duplicate, the line that starts with the IP number
   FileError error = FileError::Other;  // with CannotWrite, why the file would not open for appending
+  std::optional<hosts::EarlierLine> earlier = std::nullopt;  // with Added, a line before it that a resolver answers first
 };
 
 // The file's part of Add, within this copy's turn on it: the scan, then the append unless a line
 // starts with the IP number. Every file is closed and the turn given back before any box is up.
 AddResult AppendUnlessThere(platform::Services& services, const std::string& path, const std::string& ip,
-                            const std::string& site) {
+                            const std::vector<std::string>& names) {
   const auto turn = services.hostsLock.take(path);
   if (!turn) return {AddOutcome::InUse};
   auto reading = services.files.openRead(path);
   // A file held by another program is there: browsing for it would only mislead.
   if (!reading.file)
     return {reading.error == FileError::SharingViolation ? AddOutcome::InUse : AddOutcome::NotFound};
-  const auto scan = hosts::ScanForFirstField(*reading.file, ip);
+  const auto scan = hosts::ScanForFirstField(*reading.file, ip, names);
   const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
   reading.file->close();
   reading.file.reset();
@@ -102,14 +143,14 @@ AddResult AppendUnlessThere(platform::Services& services, const std::string& pat
     }
   }
   auto& file = *appending.file;
-  if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, site))) {
+  if (!hosts::AppendEntry(file, hosts::EntryLine(scan, ip, names))) {
     const bool writeHeld = file.lastError() == FileError::SharingViolation;
     file.close();
     return {writeHeld ? AddOutcome::InUse : AddOutcome::NotAdded};
   }
   // The line is flushed; closed before the confirmation, which may wait on the user for long.
   file.close();
-  return {AddOutcome::Added};
+  return {AddOutcome::Added, 0, FileError::Other, scan.earlier};
 }
 
 }  // namespace
@@ -135,10 +176,29 @@ void Ravelstone::ActionButton_Click() {
     services_.messageBox.show(kCommentSign, mb::kStopOk);
     return;
   }
+  // Resolvers are asked for host names alone, in their ASCII form.
+  const auto names = hosts::AsciiSiteNames(services_.idna, site);
+  if (names.fault != hosts::NameFault::None) {
+    services_.messageBox.show(NameRefusal(names), mb::kStopOk);
+    return;
+  }
 
-  const auto added = AppendUnlessThere(services_, HostFile, ip, site);
+  const auto added = AppendUnlessThere(services_, HostFile, ip, names.names);
   switch (added.outcome) {
     case AddOutcome::Added:
+      // Written, but a resolver answers the name from the earlier line: say so, and offer that line.
+      if (added.earlier) {
+        const bool open = services_.messageBox.show(EarlierLineText(*added.earlier), mb::kExclamationYesNoDefaultNo,
+                                                    "Site added") == mb::kYes;
+        SetText(id::SiteAddressT, "");
+        SetText(id::IPnumberT, "");
+        if (open) {
+          directEdit_->Show();
+          Hide();
+          directEdit_->ShowLine(added.earlier->line);
+        }
+        return;
+      }
       services_.messageBox.show("Site added successfully", mb::kOkOnly, "Site added");
       SetText(id::SiteAddressT, "");
       SetText(id::IPnumberT, "");

@@ -42,6 +42,36 @@ inline const char* FindEither(const char* p, const char* end, char a, char b) {
   return p;
 }
 
+// The first position in [p, end) that holds a, b or c, or end. The bytes from `from` (at most p)
+// may be read too: a search that ends fewer than 16 bytes after p then takes the last 16 bytes in
+// one load, so the short names of a hosts line are searched without a byte-by-byte tail.
+inline const char* FindAnyOf3(const char* from, const char* p, const char* end, char a, char b, char c) {
+#if defined(__SSE2__)
+  const __m128i as = _mm_set1_epi8(a);
+  const __m128i bs = _mm_set1_epi8(b);
+  const __m128i cs = _mm_set1_epi8(c);
+  const auto matches = [&](const char* at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, as), _mm_cmpeq_epi8(bytes, bs)), _mm_cmpeq_epi8(bytes, cs))));
+  };
+  while (end - p >= 16) {
+    if (const unsigned mask = matches(p)) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+  if (p < end && end - from >= 16) {
+    const char* const last = end - 16;
+    // Only the bytes from p on count; those before it were searched already.
+    const unsigned mask = matches(last) & (0xFFFFu << (p - last));
+    return mask ? last + __builtin_ctz(mask) : end;
+  }
+#else
+  (void)from;
+#endif
+  while (p < end && *p != a && *p != b && *p != c) ++p;
+  return p;
+}
+
 // The first position of a CR or LF in [p, end), or end.
 inline const char* FindLineEnd(const char* p, const char* end) { return FindEither(p, end, '\r', '\n'); }
 
