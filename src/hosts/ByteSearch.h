@@ -72,6 +72,15 @@ inline const char* FindAnyOf3(const char* from, const char* p, const char* end, 
   return p;
 }
 
+#if defined(__SSE2__)
+// The bits of the 16 bytes at p that are at most '#': control bytes, space, '!', '"' and '#'. No
+// byte of an IP number or of a host name is one of them.
+inline unsigned LowByteMask(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8('#')), bytes)));
+}
+#endif
+
 // The first position of a CR or LF in [p, end), or end.
 inline const char* FindLineEnd(const char* p, const char* end) { return FindEither(p, end, '\r', '\n'); }
 

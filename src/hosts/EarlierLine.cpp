@@ -1,5 +1,6 @@
 #include "hosts/EarlierLine.h"
 
+
 #include "hosts/ByteSearch.h"
 #include "hosts/EntryCheck.h"
 
@@ -29,12 +30,29 @@ EarlierLineFinder::EarlierLineFinder(std::string_view ip, const std::vector<std:
     : ip_(ip), ipv6_(ip.find(':') != std::string_view::npos) {
   for (const auto& name : names) {
     if (name.size() > kLongestName) continue;  // no host name, and never equal to a field
-    std::string lower(name);
-    for (char& c : lower) c = Lower(c);
-    lengths_.set(lower.size());
-    names_.push_back(std::move(lower));
+    Name entry{std::string(name)};
+    for (char& c : entry.lower) c = Lower(c);
+    if (name.size() >= 8) {
+      entry.head = CaseWord(entry.lower.data());
+      entry.tail = CaseWord(entry.lower.data() + name.size() - 8);
+    }
+    lengths_.set(name.size());
+    names_.push_back(std::move(entry));
   }
   reduced_.reserve(kNamesPerLine * (kLongestName + 2) + 64);
+}
+
+bool EqualsLowercase(std::string_view field, std::string_view lower) { return EqualIgnoringCase(field, lower); }
+
+bool EarlierLineFinder::Counts(std::string_view number) const {
+  // Only for the rare line that has a new name: is its number one a resolver reads for it?
+  return !EqualIgnoringCase(number, ip_) && (number.find(':') != std::string_view::npos) == ipv6_ &&
+         IsIpNumber(number);
+}
+
+void EarlierLineFinder::Given(std::uint64_t index, std::string_view line, std::string_view number,
+                              std::string_view name) {
+  if (Counts(number)) found_ = EarlierLine{index, Shown(line), std::string(name)};
 }
 
 const std::string* EarlierLineFinder::NameGivenElsewhere(std::string_view line) const {
@@ -53,15 +71,9 @@ const std::string* EarlierLineFinder::NameGivenElsewhere(std::string_view line) 
       number = {start, length};
       continue;
     }
-    if (length > kLongestName || !lengths_.test(length)) continue;
-    for (const auto& name : names_)
-      if (EqualIgnoringCase({start, length}, name)) given = &name;
+    if (length <= kLongestName && lengths_.test(length)) given = NewName({start, length});
   }
-  // Only now, for the rare line that has the name: is its number one a resolver reads?
-  if (!given || EqualIgnoringCase(number, ip_) || (number.find(':') != std::string_view::npos) != ipv6_ ||
-      !IsIpNumber(number))
-    return nullptr;
-  return given;
+  return given && Counts(number) ? given : nullptr;
 }
 
 void EarlierLineFinder::Reduce(std::string_view piece) {
@@ -90,9 +102,7 @@ void EarlierLineFinder::Piece(std::string_view piece) {
   Reduce(piece);
 }
 
-void EarlierLineFinder::End(std::string_view last) {
-  if (found_) return;
-  const std::uint64_t line = lines_++;
+void EarlierLineFinder::EndAnyLine(std::uint64_t line, std::string_view last) {
   if (!inPieces_) {
     if (const auto* name = NameGivenElsewhere(last)) found_ = EarlierLine{line, Shown(last), *name};
     return;

@@ -104,25 +104,32 @@ bool LineFieldSplitter::Feed(std::string_view chunk, OnField&& onField, Lines&& 
     }
   }
   while (p < end) {
-    const char* lineEnd = FindLineEnd(p, end);
-    if (lineEnd == end) {
-      const std::string_view piece(p, static_cast<std::size_t>(end - p));
-      builder_.Add(piece);
-      lines.Piece(piece);
-      inLine_ = true;
-      return true;
-    }
-    const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+    const char* lineEnd = nullptr;
     std::string_view field;
-    if (inLine_) {
-      builder_.Add(line);
-      field = builder_.Field();
-      builder_.Reset();
-      inLine_ = false;
-    } else {
-      field = FirstField(line);
+    // A sink that reads every line may know a short way to a plain line's end and field.
+    if constexpr (requires { lines.PlainLine(p, end, lineEnd, field); }) {
+      if (!inLine_) lines.PlainLine(p, end, lineEnd, field);
     }
-    lines.End(line);
+    if (!lineEnd) {
+      lineEnd = FindLineEnd(p, end);
+      if (lineEnd == end) {
+        const std::string_view piece(p, static_cast<std::size_t>(end - p));
+        builder_.Add(piece);
+        lines.Piece(piece);
+        inLine_ = true;
+        return true;
+      }
+      const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+      if (inLine_) {
+        builder_.Add(line);
+        field = builder_.Field();
+        builder_.Reset();
+        inLine_ = false;
+      } else {
+        field = FirstField(line);
+      }
+      lines.End(line);
+    }
     if (*lineEnd == '\n') {
       ++ends_.lf;
       p = lineEnd + 1;
