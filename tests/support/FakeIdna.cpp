@@ -1,5 +1,6 @@
 #include "support/FakeIdna.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace rs::test {
@@ -95,27 +96,22 @@ std::optional<std::string> FakeIdna::toAscii(std::string_view ansiName) {
   asked.emplace_back(ansiName);
   if (ansiName.empty()) return std::nullopt;
   std::string result;
-  std::vector<char32_t> label;
-  bool ascii = true;
+  // A name of ASCII alone stays as it is; any other goes through the mapping whole, so its ASCII
+  // labels come out in lowercase too.
+  const bool ascii =
+      std::all_of(ansiName.begin(), ansiName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(ansiName);
+  std::vector<char32_t> mapped;
   const auto endLabel = [&] {
-    if (ascii) {
-      for (const char32_t c : label) result += static_cast<char>(c);
+    const bool plain = std::all_of(mapped.begin(), mapped.end(), [](char32_t c) { return c < 0x80; });
+    const std::size_t start = result.size();
+    if (plain) {
+      for (const char32_t c : mapped) result += static_cast<char>(c);
     } else {
-      std::vector<char32_t> mapped;
-      for (const char32_t c : label)
-        if (!Map(c, mapped)) return false;
-      bool mappedAscii = true;
-      for (const char32_t c : mapped) mappedAscii = mappedAscii && c < 0x80;
-      const std::string encoded = mappedAscii ? std::string() : "xn--" + Punycode(mapped);
-      if (mappedAscii)
-        for (const char32_t c : mapped) result += static_cast<char>(c);
-      else
-        result += encoded;
-      if (mapped.empty() || (mappedAscii ? mapped.size() : encoded.size()) > 63) return false;
+      result += "xn--" + Punycode(mapped);
     }
-    label.clear();
-    ascii = true;
-    return true;
+    mapped.clear();
+    return result.size() - start <= 63;
   };
   for (const char ch : ansiName) {
     const auto byte = static_cast<unsigned char>(ch);
@@ -125,12 +121,9 @@ std::optional<std::string> FakeIdna::toAscii(std::string_view ansiName) {
       continue;
     }
     const char32_t c = byte < 0x80 ? byte : byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
-    if (c == 0) return std::nullopt;
-    ascii = ascii && c < 0x80;
-    label.push_back(c);
+    if (c == 0 || !Map(c, mapped)) return std::nullopt;
   }
-  if (!endLabel()) return std::nullopt;
-  if (result.size() > 255) return std::nullopt;
+  if (!endLabel() || result.size() > 255) return std::nullopt;
   return result;
 }
 
