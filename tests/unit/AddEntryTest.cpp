@@ -545,5 +545,88 @@ TEST(AddEntry, YesOpensTheEditorOnTheMillionthLine) {
   ExpectYesOpensOnLine(file, kLines - 1, "10.0.0.1 last.example.com");
 }
 
+TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
+  const std::string long64 = std::string(64, 'a') + ".test";
+  const struct {
+    std::string site;
+    std::string text;
+  } cases[] = {
+      {"https://www.example.com/page", test::WebAddressText("https://www.example.com/page", "www.example.com")},
+      {"www.example.com/page", test::WebAddressText("www.example.com/page", "www.example.com")},
+      {"ok.test http:///", test::WebAddressText("http:///", "www.example.com")},
+      {"a..b", test::NotHostNameText("a..b", test::kEmptyLabelWhy)},
+      {"-a.test", test::NotHostNameText("-a.test", test::kHyphenWhy)},
+      {"a*b.test", test::NotHostNameText("a*b.test", test::kCharacterWhy)},
+      {long64, test::NotHostNameText(long64, test::kLongLabelWhy)},
+      {std::string(127, 'a') + "." + std::string(63, 'b') + "x",
+       test::NotHostNameText(std::string(127, 'a') + "." + std::string(63, 'b') + "x", test::kLongLabelWhy)},
+      {"\t", test::kNoName},
+      {"a\xa0" "b.test", test::NoAsciiFormText("a\xa0" "b.test")},
+  };
+  const std::string file = "127.0.0.1 localhost\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    Session s(file);
+    s.Type(c.site, "10.0.0.1");
+    s.p->messageBox.expect(c.text, mb::kStopOk, test::kAppTitle);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), file);
+    s.ExpectFieldsKept(c.site, "10.0.0.1");
+  }
+}
+
+TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLines) {
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i) twelve += "n" + std::to_string(i) + ".test ";
+  const struct {
+    std::string site;
+    std::string written;
+  } cases[] = {
+      {"b\xfc" "cher.test", "10.0.0.1 xn--bcher-kva.test\r\n"},
+      {"www.test M\xdc" "NCHEN.de", "10.0.0.1 www.test xn--mnchen-3ya.de\r\n"},
+      {twelve,
+       "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"
+       "10.0.0.1 n10.test n11.test n12.test\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    Session s("127.0.0.1 localhost\r\n");
+    s.Type(c.site, "10.0.0.1");
+    s.ExpectAdded();  // one box for the whole append
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), "127.0.0.1 localhost\r\n" + c.written);
+    s.ExpectFieldsEmpty();
+  }
+}
+
+TEST(AddEntry, AnEarlierLineForTheNameIsNamedAndYesOpensTheEditorOnIt) {
+  const std::string file = "127.0.0.1 localhost\r\n# 10.0.0.3 alpha.test\r\n10.0.0.1 www.test ALPHA.test\r\n";
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Session s(file);
+    s.Type("beta.test alpha.test", "10.0.0.99");
+    s.p->messageBox.expect(test::EarlierLineText(3, "10.0.0.1 www.test ALPHA.test", "alpha.test"),
+                           mb::kExclamationYesNoDefaultNo, test::kSiteAddedTitle, yes ? mb::kYes : mb::kNo);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    // Written all the same, and the fields emptied as after a success.
+    EXPECT_EQ(s.Bytes(), file + "10.0.0.99 beta.test alpha.test\r\n");
+    s.ExpectFieldsEmpty();
+    EXPECT_EQ(s.p->EditorLoaded(), yes);
+    EXPECT_EQ(s.Main().visible(), !yes);
+    if (!yes) continue;
+    auto& editor = s.p->EditorWindow();
+    EXPECT_TRUE(editor.visible());
+    EXPECT_EQ(editor.listSelection(app::direct_edit_ids::List1), 2u);
+    EXPECT_EQ(editor.text(app::direct_edit_ids::Text1), "10.0.0.1 www.test ALPHA.test");
+    // Exit brings the main window back with its fields as they were left: empty.
+    editor.click(app::direct_edit_ids::Exit);
+    EXPECT_TRUE(s.Main().visible());
+    s.ExpectFieldsEmpty();
+  }
+}
+
 }  // namespace
 }  // namespace rs
