@@ -22,6 +22,10 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
     return true;
   }
   if (c == 0x00AD) return true;  // the soft hyphen maps to nothing
+  if (c == 0x00A0) {             // the no-break space to a space
+    out.push_back(U' ');
+    return true;
+  }
   if (c == 0x00DF) {             // sharp s
     out.insert(out.end(), {U's', U's'});
     return true;
@@ -39,7 +43,7 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
     case 0x0152: out.push_back(0x0153); return true;
     case 0x017D: out.push_back(0x017E); return true;
     case 0x0178: out.push_back(0x00FF); return true;
-    default: return false;  // no-break space, controls, symbols
+    default: return false;  // controls, symbols
   }
 }
 

@@ -561,7 +561,7 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
       {std::string(127, 'a') + "." + std::string(63, 'b') + "x",
        test::NotHostNameText(std::string(127, 'a') + "." + std::string(63, 'b') + "x", test::kLongLabelWhy)},
       {"\t", test::kNoName},
-      {"a\xa0" "b.test", test::NoAsciiFormText("a\xa0" "b.test")},
+      {"a\x81" "b.test", test::NoAsciiFormText("a\x81" "b.test")},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
   for (const auto& c : cases) {
@@ -578,7 +578,7 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
 
 TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLines) {
   std::string twelve;
-  for (int i = 1; i <= 12; ++i) twelve += "n" + std::to_string(i) + ".test ";
+  for (int i = 1; i <= 12; ++i) (twelve += 'n') += std::to_string(i) + ".test ";
   const struct {
     std::string site;
     std::string written;

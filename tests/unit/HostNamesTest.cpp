@@ -98,7 +98,8 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
       {"a hyphen first", "-a.test", {}, NameFault::Hyphen, "-a.test"},
       // The form is checked as typed: the box speaks of the dots, not of IDNA.
       {"international, two dots", "b\xfc..test", {}, NameFault::EmptyLabel, "b\xfc..test"},
-      {"no ASCII form", "a\xa0" "b.test", {}, NameFault::NoAsciiForm, "a\xa0" "b.test"},
+      {"no ASCII form", "a\x81" "b.test", {}, NameFault::NoAsciiForm, "a\x81" "b.test"},
+      {"an ASCII form that is no host name", "a\xa0" "b.test", {}, NameFault::Character, "a\xa0" "b.test"},
       {"an ASCII form too long", std::string(60, '\xfc') + ".test", {}, NameFault::NoAsciiForm,
        std::string(60, '\xfc') + ".test"},
   };
@@ -125,7 +126,7 @@ TEST(LookupName, FindIpAsksForTheAsciiFormOfAnInternationalName) {
       {"b\xfc" "cher.test", "xn--bcher-kva.test"},
       {" b\xfc" "cher.test ", "xn--bcher-kva.test"},
       {" localhost ", " localhost "},  // ASCII as typed, spaces and all
-      {"a\xa0" "b.test", "a\xa0" "b.test"},  // no ASCII form: as typed, and it resolves nowhere
+      {"a\x81" "b.test", "a\x81" "b.test"},  // no ASCII form: as typed, and it resolves nowhere
   };
   for (const auto& c : cases) {
     test::FakeIdna idna;
@@ -136,7 +137,7 @@ TEST(LookupName, FindIpAsksForTheAsciiFormOfAnInternationalName) {
 TEST(NameLines, NineNamesALineInTheOrderTyped) {
   const auto names = [](int count) {
     std::vector<std::string> out;
-    for (int i = 1; i <= count; ++i) out.push_back("n" + std::to_string(i));
+    for (int i = 1; i <= count; ++i) out.push_back(std::string(1, 'n') += std::to_string(i));
     return out;
   };
   EXPECT_EQ(hosts::NameLines(names(1)), std::vector<std::string>{"n1"});
