@@ -61,6 +61,18 @@ class PieceFile final : public platform::File {
   bool ended_ = false;
 };
 
+// Feeds the whole input to the splitter in pieces of chosen sizes, then its end.
+template <class Keep, class Lines = hosts::NoLines>
+void FeedInPieces(hosts::LineFieldSplitter& splitter, std::string_view data, Choices& choices, Keep& keep,
+                  Lines&& lines = {}) {
+  for (std::size_t at = 0; at < data.size();) {
+    const std::size_t n = std::min(choices.pieceSize(), data.size() - at);
+    RS_FUZZ_CHECK(splitter.Feed(data.substr(at, n), keep, lines));
+    at += n;
+  }
+  RS_FUZZ_CHECK(splitter.Finish(keep, lines));
+}
+
 void CheckSplitter(std::string_view data, const std::vector<ModelLine>& lines, Choices& choices) {
   hosts::LineFieldSplitter splitter;
   std::vector<std::string> fields;
@@ -68,12 +80,7 @@ void CheckSplitter(std::string_view data, const std::vector<ModelLine>& lines, C
     fields.emplace_back(field);
     return true;
   };
-  for (std::size_t at = 0; at < data.size();) {
-    const std::size_t n = std::min(choices.pieceSize(), data.size() - at);
-    RS_FUZZ_CHECK(splitter.Feed(data.substr(at, n), keep));
-    at += n;
-  }
-  RS_FUZZ_CHECK(splitter.Finish(keep));
+  FeedInPieces(splitter, data, choices, keep);
 
   RS_FUZZ_CHECK(fields.size() == lines.size());
   hosts::LineEnds ends;
@@ -145,12 +152,7 @@ void CheckEarlier(std::string_view data, const std::vector<ModelLine>& lines, Ch
     fields.emplace_back(field);
     return true;
   };
-  for (std::size_t at = 0; at < data.size();) {
-    const std::size_t n = std::min(choices.pieceSize(), data.size() - at);
-    RS_FUZZ_CHECK(splitter.Feed(data.substr(at, n), keep, finder));
-    at += n;
-  }
-  RS_FUZZ_CHECK(splitter.Finish(keep, finder));
+  FeedInPieces(splitter, data, choices, keep, finder);
   // The short way through plain lines gives the fields the duplicate check compares, unchanged.
   RS_FUZZ_CHECK(fields.size() == lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) RS_FUZZ_CHECK(fields[i] == ModelFirstField(lines[i].text));
