@@ -56,7 +56,8 @@ void ScanWithNames(benchmark::State& state) {
   for (auto _ : state) {
     auto opened = files.openRead(path);
     const auto result = hosts::ScanForFirstField(*opened.file, kAbsentNumber, kAbsentNames);
-    if (result.found || result.readFailed || result.earlier) state.SkipWithError("the scan did not reach the end");
+    if (result.found || result.readFailed || result.earlier)
+      state.SkipWithError("the scan did not reach the end");
     benchmark::DoNotOptimize(result.bytes);
   }
 }

@@ -54,23 +54,30 @@ std::string NameRefusal(const hosts::SiteNames& names) {
   const std::string notHost = name + "is not a host name: ";
   switch (names.fault) {
     case NameFault::None:
-    case NameFault::NoName: break;
+    case NameFault::NoName:
+      break;
     case NameFault::WebAddress:
       return name + "is a web address, not a host name. Type the host name alone, such as " +
              std::string(hosts::HostInWebAddress(names.refused).value_or("www.example.com")) +
              ". Nothing was added.";
     case NameFault::Character:
-      return notHost + "a host name holds only letters, digits, hyphens, underscores and dots. Nothing was added.";
-    case NameFault::EmptyLabel: return notHost + "it begins with a dot or has two dots in a row. Nothing was added.";
+      return notHost +
+             "a host name holds only letters, digits, hyphens, underscores and dots. Nothing was added.";
+    case NameFault::EmptyLabel:
+      return notHost + "it begins with a dot or has two dots in a row. Nothing was added.";
     case NameFault::LongLabel:
-      return notHost + "each of its labels, the parts between the dots, may have at most 63 characters. Nothing "
-                       "was added.";
+      return notHost +
+             "each of its labels, the parts between the dots, may have at most 63 characters. Nothing "
+             "was added.";
     case NameFault::Hyphen:
-      return notHost + "no label, the parts between the dots, may begin or end with a hyphen. Nothing was added.";
-    case NameFault::LongName: return notHost + "a host name may have at most 253 characters. Nothing was added.";
+      return notHost +
+             "no label, the parts between the dots, may begin or end with a hyphen. Nothing was added.";
+    case NameFault::LongName:
+      return notHost + "a host name may have at most 253 characters. Nothing was added.";
     case NameFault::NoAsciiForm:
-      return name + "has letters that have no ASCII form as an international name, so it could never be looked "
-                    "up. Nothing was added.";
+      return name +
+             "has letters that have no ASCII form as an international name, so it could never be looked "
+             "up. Nothing was added.";
   }
   return std::string(kNoName);
 }
@@ -78,8 +85,10 @@ std::string NameRefusal(const hosts::SiteNames& names) {
 std::string EarlierLineText(const hosts::EarlierLine& earlier) {
   const std::string number = std::to_string(earlier.line + 1);
   return "Site added, but line " + number + " of the hosts file comes before it and gives " + earlier.name +
-         " another IP number:\n\n" + earlier.text + "\n\nThat earlier line is the one answered for " + earlier.name +
-         ", so the new entry has no effect while it stays. Do you want to open the editor on line " + number + "?";
+         " another IP number:\n\n" + earlier.text + "\n\nThat earlier line is the one answered for " +
+         earlier.name +
+         ", so the new entry has no effect while it stays. Do you want to open the editor on line " + number +
+         "?";
 }
 
 enum class Restart { NotOffered, Declined, Started };
@@ -108,7 +117,8 @@ struct AddResult {
   AddOutcome outcome;
   std::uint64_t line = 0;              // with Duplicate, the line that starts with the IP number
   FileError error = FileError::Other;  // with CannotWrite, why the file would not open for appending
-  std::optional<hosts::EarlierLine> earlier = std::nullopt;  // with Added, a line before it that a resolver answers first
+  // With Added, a line before it that a resolver answers first for one of its names.
+  std::optional<hosts::EarlierLine> earlier = std::nullopt;
 };
 
 // The file's part of Add, within this copy's turn on it: the scan, then the append unless a line
@@ -188,8 +198,8 @@ void Ravelstone::ActionButton_Click() {
     case AddOutcome::Added:
       // Written, but a resolver answers the name from the earlier line: say so, and offer that line.
       if (added.earlier) {
-        const bool open = services_.messageBox.show(EarlierLineText(*added.earlier), mb::kExclamationYesNoDefaultNo,
-                                                    "Site added") == mb::kYes;
+        const bool open = services_.messageBox.show(EarlierLineText(*added.earlier),
+                                                    mb::kExclamationYesNoDefaultNo, "Site added") == mb::kYes;
         SetText(id::SiteAddressT, "");
         SetText(id::IPnumberT, "");
         if (open) {

@@ -75,7 +75,8 @@ void Ravelstone::vbGetHostName() {
 
 void Ravelstone::vbGetHostByName() {
   // A name with letters outside ASCII is asked for in its ASCII form, as browsers ask for it.
-  SetText(id::IPnumberT, findIp_->Resolve(hosts::LookupName(services_.idna, Text(id::SiteAddressT))).value_or("0.0.0.0"));
+  SetText(id::IPnumberT,
+          findIp_->Resolve(hosts::LookupName(services_.idna, Text(id::SiteAddressT))).value_or("0.0.0.0"));
 }
 
 bool Ravelstone::vbWSACleanup() {

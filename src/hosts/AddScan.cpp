@@ -44,9 +44,12 @@ ScanResult Scan(platform::File& file, std::string_view field, Lines&& sink) {
 
 }  // namespace
 
-ScanResult ScanForFirstField(platform::File& file, std::string_view field) { return Scan(file, field, NoLines{}); }
+ScanResult ScanForFirstField(platform::File& file, std::string_view field) {
+  return Scan(file, field, NoLines{});
+}
 
-ScanResult ScanForFirstField(platform::File& file, std::string_view field, const std::vector<std::string>& names) {
+ScanResult ScanForFirstField(platform::File& file, std::string_view field,
+                             const std::vector<std::string>& names) {
   EarlierLineFinder finder(field, names);
   auto result = Scan(file, field, finder);
   // A line that starts with the number decides on its own; lines after it were never read.

@@ -33,7 +33,8 @@ struct ScanResult {
 ScanResult ScanForFirstField(platform::File& file, std::string_view field);
 // The same, in the same pass also looking for an earlier line that gives one of `names` another
 // IP number than `field`.
-ScanResult ScanForFirstField(platform::File& file, std::string_view field, const std::vector<std::string>& names);
+ScanResult ScanForFirstField(platform::File& file, std::string_view field,
+                             const std::vector<std::string>& names);
 
 inline constexpr std::size_t kScanBufferSize = 64 * 1024;
 

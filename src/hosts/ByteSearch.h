@@ -77,7 +77,8 @@ inline const char* FindAnyOf3(const char* from, const char* p, const char* end, 
 // byte of an IP number or of a host name is one of them.
 inline unsigned LowByteMask(const char* p) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8('#')), bytes)));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8('#')), bytes)));
 }
 #endif
 

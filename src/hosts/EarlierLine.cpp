@@ -1,6 +1,5 @@
 #include "hosts/EarlierLine.h"
 
-
 #include "hosts/ByteSearch.h"
 #include "hosts/EntryCheck.h"
 
@@ -42,7 +41,9 @@ EarlierLineFinder::EarlierLineFinder(std::string_view ip, const std::vector<std:
   reduced_.reserve(kNamesPerLine * (kLongestName + 2) + 64);
 }
 
-bool EqualsLowercase(std::string_view field, std::string_view lower) { return EqualIgnoringCase(field, lower); }
+bool EqualsLowercase(std::string_view field, std::string_view lower) {
+  return EqualIgnoringCase(field, lower);
+}
 
 bool EarlierLineFinder::Counts(std::string_view number) const {
   // Only for the rare line that has a new name: is its number one a resolver reads for it?

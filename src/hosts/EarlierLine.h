@@ -104,13 +104,13 @@ inline const std::string* EarlierLineFinder::NewName(std::string_view field) con
 }
 
 inline void EarlierLineFinder::PlainLine(const char* p, const char* end, const char*& lineEnd,
-                                          std::string_view& field) {
+                                         std::string_view& field) {
 #if defined(__SSE2__)
   if (found_ || end - p < 48) return;
   // The low bytes (line ends, blanks, #) of the next 48 bytes: the first must be the space after
   // the number, the second the line's end.
-  const std::uint64_t low = LowByteMask(p) | std::uint64_t{LowByteMask(p + 16)} << 16 |
-                            std::uint64_t{LowByteMask(p + 32)} << 32;
+  const std::uint64_t low =
+      LowByteMask(p) | std::uint64_t{LowByteMask(p + 16)} << 16 | std::uint64_t{LowByteMask(p + 32)} << 32;
   const std::uint64_t afterSpace = low & (low - 1);
   if (afterSpace == 0) return;
   const auto space = static_cast<std::size_t>(__builtin_ctzll(low));

@@ -55,7 +55,8 @@ NameFault HostNameFault(std::string_view name, bool nonAsciiLetters) {
 }
 
 std::optional<std::string_view> HostInWebAddress(std::string_view address) {
-  if (const auto scheme = address.find("://"); scheme != std::string_view::npos) address.remove_prefix(scheme + 3);
+  if (const auto scheme = address.find("://"); scheme != std::string_view::npos)
+    address.remove_prefix(scheme + 3);
   // A user name before the host, then the host up to its port, path or query.
   if (const auto at = address.find('@'); at != std::string_view::npos) address.remove_prefix(at + 1);
   address = address.substr(0, address.find_first_of(":/?"));

@@ -39,8 +39,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32Elevation elevation;
   platform::win32::Win32Clipboard clipboard;
   platform::win32::Win32Idna idna;
-  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell,
-                              winsock, icmp, help, elevation, hostsLock, clipboard, idna};
+  platform::Services services{windows, messageBox, dialogs, registry,  files,     system,    shell,
+                              winsock, icmp,       help,    elevation, hostsLock, clipboard, idna};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

@@ -9,10 +9,10 @@ namespace {
 
 // Code page 1252's bytes 0x80-0x9F; 0 where it has none (the system gives those bytes the C1
 // control of the same number, which IDNA prohibits).
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Nameprep's mapping of one character to lowercase, into `out`; false for a character that is
 // prohibited or that this model does not know.
@@ -26,7 +26,7 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
     out.push_back(U' ');
     return true;
   }
-  if (c == 0x00DF) {             // sharp s
+  if (c == 0x00DF) {  // sharp s
     out.insert(out.end(), {U's', U's'});
     return true;
   }
@@ -39,11 +39,20 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
     return true;
   }
   switch (c) {
-    case 0x0160: out.push_back(0x0161); return true;
-    case 0x0152: out.push_back(0x0153); return true;
-    case 0x017D: out.push_back(0x017E); return true;
-    case 0x0178: out.push_back(0x00FF); return true;
-    default: return false;  // controls, symbols
+    case 0x0160:
+      out.push_back(0x0161);
+      return true;
+    case 0x0152:
+      out.push_back(0x0153);
+      return true;
+    case 0x017D:
+      out.push_back(0x017E);
+      return true;
+    case 0x0178:
+      out.push_back(0x00FF);
+      return true;
+    default:
+      return false;  // controls, symbols
   }
 }
 
@@ -102,8 +111,8 @@ std::optional<std::string> FakeIdna::toAscii(std::string_view ansiName) {
   std::string result;
   // A name of ASCII alone stays as it is; any other goes through the mapping whole, so its ASCII
   // labels come out in lowercase too.
-  const bool ascii =
-      std::all_of(ansiName.begin(), ansiName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = std::all_of(ansiName.begin(), ansiName.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return std::string(ansiName);
   std::vector<char32_t> mapped;
   const auto endLabel = [&] {

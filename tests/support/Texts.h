@@ -50,22 +50,28 @@ inline constexpr const char* kNotIpNumber =
 inline constexpr const char* kCommentSign =
     "The site address holds a #, which starts a comment in the hosts file, so nothing was added.";
 // Add, for a site address that holds no host name, or a name that is none.
-inline constexpr const char* kNoName = "The site address holds no host name, only spaces and tabs, so nothing was added.";
+inline constexpr const char* kNoName =
+    "The site address holds no host name, only spaces and tabs, so nothing was added.";
 inline std::string WebAddressText(const std::string& name, const std::string& host) {
-  return "\"" + name + "\" in the site address is a web address, not a host name. Type the host name alone, such as " +
+  return "\"" + name +
+         "\" in the site address is a web address, not a host name. Type the host name alone, such as " +
          host + ". Nothing was added.";
 }
 inline std::string NotHostNameText(const std::string& name, const std::string& why) {
   return "\"" + name + "\" in the site address is not a host name: " + why + ". Nothing was added.";
 }
-inline constexpr const char* kCharacterWhy = "a host name holds only letters, digits, hyphens, underscores and dots";
+inline constexpr const char* kCharacterWhy =
+    "a host name holds only letters, digits, hyphens, underscores and dots";
 inline constexpr const char* kEmptyLabelWhy = "it begins with a dot or has two dots in a row";
-inline constexpr const char* kLongLabelWhy = "each of its labels, the parts between the dots, may have at most 63 characters";
-inline constexpr const char* kHyphenWhy = "no label, the parts between the dots, may begin or end with a hyphen";
+inline constexpr const char* kLongLabelWhy =
+    "each of its labels, the parts between the dots, may have at most 63 characters";
+inline constexpr const char* kHyphenWhy =
+    "no label, the parts between the dots, may begin or end with a hyphen";
 inline constexpr const char* kLongNameWhy = "a host name may have at most 253 characters";
 inline std::string NoAsciiFormText(const std::string& name) {
   return "\"" + name +
-         "\" in the site address has letters that have no ASCII form as an international name, so it could never be "
+         "\" in the site address has letters that have no ASCII form as an international name, so it could "
+         "never be "
          "looked up. Nothing was added.";
 }
 // Add, when a line before the new one gives one of its names another IP number; `number` counts from 1.

@@ -551,7 +551,8 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
     std::string site;
     std::string text;
   } cases[] = {
-      {"https://www.example.com/page", test::WebAddressText("https://www.example.com/page", "www.example.com")},
+      {"https://www.example.com/page",
+       test::WebAddressText("https://www.example.com/page", "www.example.com")},
       {"www.example.com/page", test::WebAddressText("www.example.com/page", "www.example.com")},
       {"ok.test http:///", test::WebAddressText("http:///", "www.example.com")},
       {"a..b", test::NotHostNameText("a..b", test::kEmptyLabelWhy)},
@@ -561,7 +562,10 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
       {std::string(127, 'a') + "." + std::string(63, 'b') + "x",
        test::NotHostNameText(std::string(127, 'a') + "." + std::string(63, 'b') + "x", test::kLongLabelWhy)},
       {"\t", test::kNoName},
-      {"a\x81" "b.test", test::NoAsciiFormText("a\x81" "b.test")},
+      {"a\x81"
+       "b.test",
+       test::NoAsciiFormText("a\x81"
+                             "b.test")},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
   for (const auto& c : cases) {
@@ -583,8 +587,12 @@ TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLine
     std::string site;
     std::string written;
   } cases[] = {
-      {"b\xfc" "cher.test", "10.0.0.1 xn--bcher-kva.test\r\n"},
-      {"www.test M\xdc" "NCHEN.de", "10.0.0.1 www.test xn--mnchen-3ya.de\r\n"},
+      {"b\xfc"
+       "cher.test",
+       "10.0.0.1 xn--bcher-kva.test\r\n"},
+      {"www.test M\xdc"
+       "NCHEN.de",
+       "10.0.0.1 www.test xn--mnchen-3ya.de\r\n"},
       {twelve,
        "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"
        "10.0.0.1 n10.test n11.test n12.test\r\n"},

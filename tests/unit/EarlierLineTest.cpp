@@ -19,7 +19,8 @@ std::optional<hosts::EarlierLine> Find(const std::string& text, const std::strin
   hosts::LineFieldSplitter splitter;
   hosts::EarlierLineFinder finder(ip, names);
   const auto any = [](std::string_view) { return true; };
-  for (std::size_t i = 0; i < text.size(); i += chunk) splitter.Feed(std::string_view(text).substr(i, chunk), any, finder);
+  for (std::size_t i = 0; i < text.size(); i += chunk)
+    splitter.Feed(std::string_view(text).substr(i, chunk), any, finder);
   splitter.Finish(any, finder);
   return finder.Found();
 }
@@ -61,7 +62,9 @@ TEST(EarlierLine, AnActiveLineWithTheNameAndAnotherNumberCountsWhateverThePieces
   };
   for (const auto& c : cases) {
     for (const char* end : {"\r\n", "\n", ""}) {
-      const std::string text = kBefore + c.line + end + (*end ? "10.0.0.2 last.test\r\n10.0.0.3 a-longer-name-that-pads-the-file.test\r\n" : "");
+      const std::string text =
+          kBefore + c.line + end +
+          (*end ? "10.0.0.2 last.test\r\n10.0.0.3 a-longer-name-that-pads-the-file.test\r\n" : "");
       for (std::size_t chunk = 1; chunk <= text.size(); ++chunk) {
         const auto found = Find(text, c.ip, {"other.test", "alpha.test"}, chunk);
         ASSERT_EQ(found.has_value(), c.counts) << c.what << ", chunk " << chunk;

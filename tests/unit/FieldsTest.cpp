@@ -128,7 +128,8 @@ TEST(LineFieldSplitter, AgreesWithTheModelOnRandomText) {
   std::mt19937 rng(7);
   const char alphabet[] = {'a', '1', '.', ' ', ' ', '\t', '\r', '\n', '#'};
   // And text of mostly plain lines, long enough for the short way through them.
-  const char plain[] = {'a', 'a', 'a', 'a', 'a', 'a', '1', '1', '1', '.', '.', ' ', ' ', '\r', '\n', '\t', '#', '!'};
+  const char plain[] = {'a', 'a', 'a', 'a', 'a',  'a',  '1',  '1', '1',
+                        '.', '.', ' ', ' ', '\r', '\n', '\t', '#', '!'};
   for (int round = 0; round < 600; ++round) {
     const bool plainLines = round % 2 == 1;
     std::string text(rng() % (plainLines ? 400 : 120), ' ');

@@ -50,7 +50,9 @@ TEST(HostName, TakesLabelsOfLettersDigitsHyphensAndUnderscoresUpTo63AndNamesUpTo
       {"a.-", NameFault::Hyphen},
       {"a!b.test", NameFault::Character},
       {"a*.test", NameFault::Character},
-      {"b\xfc" "cher.test", NameFault::Character},  // only in its ASCII form
+      {"b\xfc"
+       "cher.test",
+       NameFault::Character},  // only in its ASCII form
   };
   for (const auto& c : cases) EXPECT_EQ(hosts::HostNameFault(c.name), c.fault) << c.name;
   EXPECT_EQ(NameOfLength(253).size(), 253u);
@@ -74,8 +76,8 @@ TEST(Idna, TheNativeFormsAreThoseOfIdnToAscii) {
   test::FakeIdna idna;
   for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.ansi), c.ascii) << c.what;
   // RFC 3492's own sample: Arabic (Egyptian).
-  EXPECT_EQ(test::Punycode({0x0644, 0x064A, 0x0647, 0x0645, 0x0627, 0x0628, 0x062A, 0x0643, 0x0644, 0x0645, 0x0648,
-                            0x0634, 0x0639, 0x0631, 0x0628, 0x064A, 0x061F}),
+  EXPECT_EQ(test::Punycode({0x0644, 0x064A, 0x0647, 0x0645, 0x0627, 0x0628, 0x062A, 0x0643, 0x0644, 0x0645,
+                            0x0648, 0x0634, 0x0639, 0x0631, 0x0628, 0x064A, 0x061F}),
             "egbpdaj6bu4bxfgehfvwxn");
 }
 
@@ -88,9 +90,23 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
     std::string refused;
   } cases[] = {
       {"one name", "server1", {"server1"}, NameFault::None, ""},
-      {"spaces and tabs between", "a.test \t b.test\tc.test", {"a.test", "b.test", "c.test"}, NameFault::None, ""},
-      {"international", "b\xfc" "cher.test", {"xn--bcher-kva.test"}, NameFault::None, ""},
-      {"beside ASCII", "www.test m\xfc" "nchen.de", {"www.test", "xn--mnchen-3ya.de"}, NameFault::None, ""},
+      {"spaces and tabs between",
+       "a.test \t b.test\tc.test",
+       {"a.test", "b.test", "c.test"},
+       NameFault::None,
+       ""},
+      {"international",
+       "b\xfc"
+       "cher.test",
+       {"xn--bcher-kva.test"},
+       NameFault::None,
+       ""},
+      {"beside ASCII",
+       "www.test m\xfc"
+       "nchen.de",
+       {"www.test", "xn--mnchen-3ya.de"},
+       NameFault::None,
+       ""},
       {"a tab alone", "\t", {}, NameFault::NoName, ""},
       {"tabs and spaces", "\t \t", {}, NameFault::NoName, ""},
       {"a URL", "https://www.example.com/page", {}, NameFault::WebAddress, "https://www.example.com/page"},
@@ -98,9 +114,24 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
       {"a hyphen first", "-a.test", {}, NameFault::Hyphen, "-a.test"},
       // The form is checked as typed: the box speaks of the dots, not of IDNA.
       {"international, two dots", "b\xfc..test", {}, NameFault::EmptyLabel, "b\xfc..test"},
-      {"no ASCII form", "a\x81" "b.test", {}, NameFault::NoAsciiForm, "a\x81" "b.test"},
-      {"an ASCII form that is no host name", "a\xa0" "b.test", {}, NameFault::Character, "a\xa0" "b.test"},
-      {"an ASCII form too long", std::string(60, '\xfc') + ".test", {}, NameFault::NoAsciiForm,
+      {"no ASCII form",
+       "a\x81"
+       "b.test",
+       {},
+       NameFault::NoAsciiForm,
+       "a\x81"
+       "b.test"},
+      {"an ASCII form that is no host name",
+       "a\xa0"
+       "b.test",
+       {},
+       NameFault::Character,
+       "a\xa0"
+       "b.test"},
+      {"an ASCII form too long",
+       std::string(60, '\xfc') + ".test",
+       {},
+       NameFault::NoAsciiForm,
        std::string(60, '\xfc') + ".test"},
   };
   for (const auto& c : cases) {
@@ -115,18 +146,28 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
 
 TEST(SiteNames, OnlyNamesOutsideAsciiGoThroughIdna) {
   test::FakeIdna idna;
-  hosts::AsciiSiteNames(idna, "Www.Test b\xfc" "cher.test");
-  EXPECT_EQ(idna.asked, std::vector<std::string>{"b\xfc" "cher.test"});
+  hosts::AsciiSiteNames(idna,
+                        "Www.Test b\xfc"
+                        "cher.test");
+  EXPECT_EQ(idna.asked, std::vector<std::string>{"b\xfc"
+                                                 "cher.test"});
 }
 
 TEST(LookupName, FindIpAsksForTheAsciiFormOfAnInternationalName) {
   const struct {
     std::string typed, asked;
   } cases[] = {
-      {"b\xfc" "cher.test", "xn--bcher-kva.test"},
-      {" b\xfc" "cher.test ", "xn--bcher-kva.test"},
+      {"b\xfc"
+       "cher.test",
+       "xn--bcher-kva.test"},
+      {" b\xfc"
+       "cher.test ",
+       "xn--bcher-kva.test"},
       {" localhost ", " localhost "},  // ASCII as typed, spaces and all
-      {"a\x81" "b.test", "a\x81" "b.test"},  // no ASCII form: as typed, and it resolves nowhere
+      {"a\x81"
+       "b.test",
+       "a\x81"
+       "b.test"},  // no ASCII form: as typed, and it resolves nowhere
   };
   for (const auto& c : cases) {
     test::FakeIdna idna;
@@ -143,8 +184,9 @@ TEST(NameLines, NineNamesALineInTheOrderTyped) {
   EXPECT_EQ(hosts::NameLines(names(1)), std::vector<std::string>{"n1"});
   EXPECT_EQ(hosts::NameLines(names(9)), std::vector<std::string>{"n1 n2 n3 n4 n5 n6 n7 n8 n9"});
   EXPECT_EQ(hosts::NameLines(names(10)), (std::vector<std::string>{"n1 n2 n3 n4 n5 n6 n7 n8 n9", "n10"}));
-  EXPECT_EQ(hosts::NameLines(names(19)),
-            (std::vector<std::string>{"n1 n2 n3 n4 n5 n6 n7 n8 n9", "n10 n11 n12 n13 n14 n15 n16 n17 n18", "n19"}));
+  EXPECT_EQ(
+      hosts::NameLines(names(19)),
+      (std::vector<std::string>{"n1 n2 n3 n4 n5 n6 n7 n8 n9", "n10 n11 n12 n13 n14 n15 n16 n17 n18", "n19"}));
 }
 
 }  // namespace

@@ -165,7 +165,9 @@ TEST_F(AddEntry, AnInternationalNameIsAddedInItsAsciiFormAndTwelveNamesAsTwoLine
   const struct {
     std::string site, written;
   } cases[] = {
-      {"b\xfc" "cher.test", "10.0.0.1 xn--bcher-kva.test\r\n"},
+      {"b\xfc"
+       "cher.test",
+       "10.0.0.1 xn--bcher-kva.test\r\n"},
       {twelve,
        "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"
        "10.0.0.1 n10.test n11.test n12.test\r\n"},
@@ -178,7 +180,8 @@ TEST_F(AddEntry, AnInternationalNameIsAddedInItsAsciiFormAndTwelveNamesAsTwoLine
     // Until then the field keeps what was typed.
     EXPECT_EQ(Field(ids::SiteAddressT), c.site);
     Answer(box, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return (Field(ids::SiteAddressT).empty() && Field(ids::IPnumberT).empty()); }));
+    EXPECT_TRUE(
+        WaitUntil([&] { return (Field(ids::SiteAddressT).empty() && Field(ids::IPnumberT).empty()); }));
     EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main}) << "one box for the whole append";
     program.reset();
   }
@@ -189,8 +192,8 @@ TEST_F(AddEntry, AnEarlierLineIsNamedAndYesOpensTheEditorOnItWithTheFieldsEmptie
   for (int i = 0; i < 500; ++i) file += "0.0.0.0 ads" + std::to_string(i) + ".example\r\n";
   file += "10.0.0.1 alpha.test\r\n";
   StartAndType(file, "ALPHA.test", "10.0.0.99");
-  HWND box = AddAndExpect(test::kSiteAddedTitle, test::EarlierLineText(502, "10.0.0.1 alpha.test", "alpha.test"),
-                          {IDYES, IDNO});
+  HWND box = AddAndExpect(test::kSiteAddedTitle,
+                          test::EarlierLineText(502, "10.0.0.1 alpha.test", "alpha.test"), {IDYES, IDNO});
   EXPECT_EQ(Bytes(hosts), file + "10.0.0.99 ALPHA.test\r\n");
   Answer(box, IDYES);
 
@@ -204,7 +207,8 @@ TEST_F(AddEntry, AnEarlierLineIsNamedAndYesOpensTheEditorOnItWithTheFieldsEmptie
 
   Click(Item(editor, editor_ids::Exit));
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
-  EXPECT_TRUE((Field(ids::SiteAddressT).empty() && Field(ids::IPnumberT).empty())) << "\"" << Field(ids::SiteAddressT) << "\", \"" << Field(ids::IPnumberT) << "\"";
+  EXPECT_TRUE((Field(ids::SiteAddressT).empty() && Field(ids::IPnumberT).empty()))
+      << "\"" << Field(ids::SiteAddressT) << "\", \"" << Field(ids::IPnumberT) << "\"";
 }
 
 }  // namespace

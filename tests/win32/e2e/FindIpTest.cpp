@@ -1,9 +1,8 @@
 // Find IP on the real program, in the private network namespace the Windows tests run in: only
 // loopback is up, so everything the probe sends stays on this machine and a capture on lo sees it,
 // and the resolver asks a name server on 127.0.0.1, which a test may play.
-#include <winsock2.h>
-
 #include <gtest/gtest.h>
+#include <winsock2.h>
 
 #include <algorithm>
 #include <array>
@@ -190,7 +189,8 @@ class LoopbackNameServer {
     while (!stop_) {
       sockaddr_in from{};
       int fromLength = sizeof from;
-      const int got = recvfrom(socket_, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+      const int got =
+          recvfrom(socket_, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
       if (got < 12) continue;
       // The question: labels, each after its length, up to a zero; then its type and class.
       std::string name;
@@ -233,7 +233,9 @@ class LoopbackNameServer {
 
 TEST_F(FindIpEndToEnd, AnInternationalNameIsAskedOfTheNameServerInItsAsciiForm) {
   LoopbackNameServer server;
-  const std::string typed = "b\xfc" "cher.test";
+  const std::string typed =
+      "b\xfc"
+      "cher.test";
   SetText(site, typed);
   PostClick(Item(main, ids::RodeVU));
 
