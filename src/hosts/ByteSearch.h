@@ -72,15 +72,26 @@ inline const char* FindAnyOf3(const char* from, const char* p, const char* end, 
   return p;
 }
 
-#if defined(__SSE2__)
 // The bits of the 16 bytes at p that are at most '#': control bytes, space, '!', '"' and '#'. No
 // byte of an IP number or of a host name is one of them.
 inline unsigned LowByteMask(const char* p) {
+#if defined(__SSE2__)
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   return static_cast<unsigned>(
       _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8('#')), bytes)));
-}
+#else
+  // Eight bytes at a time, without a carry between them: adding 0x5C to a byte's low seven bits
+  // sets its top bit exactly when they are at least 0x24. The top bits then go to one byte each.
+  const auto half = [](const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t low = ~(((word & 0x7F7F7F7F7F7F7F7Full) + 0x5C5C5C5C5C5C5C5Cull) | word) &
+                              0x8080808080808080ull;
+    return static_cast<unsigned>(((low >> 7) * 0x0102040810204080ull) >> 56);
+  };
+  return half(p) | half(p + 8) << 8;
 #endif
+}
 
 // The first position of a CR or LF in [p, end), or end.
 inline const char* FindLineEnd(const char* p, const char* end) { return FindEither(p, end, '\r', '\n'); }

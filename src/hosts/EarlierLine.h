@@ -105,7 +105,6 @@ inline const std::string* EarlierLineFinder::NewName(std::string_view field) con
 
 inline void EarlierLineFinder::PlainLine(const char* p, const char* end, const char*& lineEnd,
                                          std::string_view& field) {
-#if defined(__SSE2__)
   if (found_ || end - p < 48) return;
   // The low bytes (line ends, blanks, #) of the next 48 bytes: the first must be the space after
   // the number, the second the line's end.
@@ -122,12 +121,6 @@ inline void EarlierLineFinder::PlainLine(const char* p, const char* end, const c
   const std::size_t length = stop - space - 1;
   if (length > kLongestName || !lengths_.test(length)) return;
   if (const auto* name = NewName({p + space + 1, length})) Given(index, {p, stop}, {p, space}, *name);
-#else
-  (void)p;
-  (void)end;
-  (void)lineEnd;
-  (void)field;
-#endif
 }
 
 }  // namespace rs::hosts
