@@ -1,5 +1,7 @@
 // Add's duplicate scan over block-list sized hosts files with no matching line, against reading
-// the same file and counting its line ends with memchr. Prints scan time / baseline time.
+// the same file and counting its line ends with memchr. Prints scan time / baseline time. And the
+// scan that also looks for an earlier line giving a new name another number, against the scan
+// for the number alone, on 5M lines.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +23,10 @@ using namespace rs;
 
 // Same length as every line's first field, so each line is compared byte by byte.
 constexpr const char* kAbsentNumber = "0.0.0.1";
+// Names of no line: the first as long as every line's name and alike up to its digits, so each
+// line's name is compared too.
+const std::vector<std::string> kAbsentNames = {"ads9999999.tracker.example", "www.mysite.test"};
+constexpr long kNamesLines = 5'000'000;
 
 std::string HostsFile(long lines, bool lf) {
   static test::TempDir dir;
@@ -40,6 +46,18 @@ void Scan(benchmark::State& state) {
     auto opened = files.openRead(path);
     const auto result = hosts::ScanForFirstField(*opened.file, kAbsentNumber);
     if (result.found || result.readFailed) state.SkipWithError("the scan did not reach the end");
+    benchmark::DoNotOptimize(result.bytes);
+  }
+}
+
+void ScanWithNames(benchmark::State& state) {
+  test::RealFiles files;
+  const auto path = HostsFile(state.range(0), state.range(1) != 0);
+  for (auto _ : state) {
+    auto opened = files.openRead(path);
+    const auto result = hosts::ScanForFirstField(*opened.file, kAbsentNumber, kAbsentNames);
+    if (result.found || result.readFailed || result.earlier)
+      state.SkipWithError("the scan did not reach the end");
     benchmark::DoNotOptimize(result.bytes);
   }
 }
@@ -75,6 +93,14 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(Scan)->Apply(Sizes);
 BENCHMARK(MemchrLines)->Apply(Sizes);
+
+void NamesSize(benchmark::internal::Benchmark* b) {
+  b->Args({kNamesLines, 0})->ArgNames({"lines", "lf"})->Unit(benchmark::kMillisecond)->Repetitions(7);
+  b->DisplayAggregatesOnly(true)->ComputeStatistics(
+      "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+BENCHMARK(Scan)->Apply(NamesSize);
+BENCHMARK(ScanWithNames)->Apply(NamesSize);
 
 // Keeps each benchmark's fastest CPU time so the ratios can be printed once all have run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -114,6 +140,19 @@ int main(int argc, char** argv) {
     if (lines >= 1'000'000 && scan / base->second > kGoal) missed = true;
   }
   if (missed) std::printf("add scan: slower than %.1fx the line count on a million lines\n", kGoal);
+  // The goal: looking for the names too keeps Add on 5M lines within 1.2x of the number alone.
+  constexpr double kNamesGoal = 1.2;
+  for (const auto& [name, withNames] : reporter.times) {
+    if (name.rfind("ScanWithNames/", 0) != 0) continue;
+    const auto alone = reporter.times.find("Scan/" + name.substr(14));
+    if (alone == reporter.times.end() || alone->second <= 0) continue;
+    const double ratio = withNames / alone->second;
+    std::printf("add scan with names / add scan, %7ld lines, CR LF: %.2fx\n", kNamesLines, ratio);
+    if (ratio > kNamesGoal) {
+      std::printf("add scan with names: slower than %.1fx the scan for the number alone\n", kNamesGoal);
+      missed = true;
+    }
+  }
   benchmark::Shutdown();
   return missed ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Add's line reader against a slow model that says the rules in the plainest way: lines end at
 // CR LF, CR or LF; the first field is the trimmed line up to its first space, fitted to 25
-// characters and trimmed again; the scan stops at the first line whose field matches.
+// characters and trimmed again; the scan stops at the first line whose field matches. And the look
+// for an earlier line giving a name another number, against a model that splits each line plainly.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,8 @@
 
 #include "FuzzSupport.h"
 #include "hosts/AddScan.h"
+#include "hosts/EarlierLine.h"
+#include "hosts/EntryCheck.h"
 #include "hosts/Fields.h"
 #include "support/Lines.h"
 
@@ -58,6 +61,18 @@ class PieceFile final : public platform::File {
   bool ended_ = false;
 };
 
+// Feeds the whole input to the splitter in pieces of chosen sizes, then its end.
+template <class Keep, class Lines = hosts::NoLines>
+void FeedInPieces(hosts::LineFieldSplitter& splitter, std::string_view data, Choices& choices, Keep& keep,
+                  Lines&& lines = {}) {
+  for (std::size_t at = 0; at < data.size();) {
+    const std::size_t n = std::min(choices.pieceSize(), data.size() - at);
+    RS_FUZZ_CHECK(splitter.Feed(data.substr(at, n), keep, lines));
+    at += n;
+  }
+  RS_FUZZ_CHECK(splitter.Finish(keep, lines));
+}
+
 void CheckSplitter(std::string_view data, const std::vector<ModelLine>& lines, Choices& choices) {
   hosts::LineFieldSplitter splitter;
   std::vector<std::string> fields;
@@ -65,12 +80,7 @@ void CheckSplitter(std::string_view data, const std::vector<ModelLine>& lines, C
     fields.emplace_back(field);
     return true;
   };
-  for (std::size_t at = 0; at < data.size();) {
-    const std::size_t n = std::min(choices.pieceSize(), data.size() - at);
-    RS_FUZZ_CHECK(splitter.Feed(data.substr(at, n), keep));
-    at += n;
-  }
-  RS_FUZZ_CHECK(splitter.Finish(keep));
+  FeedInPieces(splitter, data, choices, keep);
 
   RS_FUZZ_CHECK(fields.size() == lines.size());
   hosts::LineEnds ends;
@@ -86,6 +96,69 @@ void CheckSplitter(std::string_view data, const std::vector<ModelLine>& lines, C
   // The last byte decides whether Add writes a line end before its entry.
   RS_FUZZ_CHECK(splitter.LastByte() == (data.empty() ? std::nullopt : std::optional<char>(data.back())));
   RS_FUZZ_CHECK(hosts::EntryLineEnd(splitter.Ends()) == ModelEntryLineEnd(lines));
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+// The first line whose text before any # splits at spaces and tabs into an IP number of the new
+// one's family other than it, then names of which one of the first nine is a new name.
+std::optional<std::size_t> ModelEarlier(const std::vector<ModelLine>& lines, const std::string& ip,
+                                        const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string text = lines[i].text.substr(0, lines[i].text.find('#'));
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char c : text + ' ') {
+      if (c != ' ' && c != '\t') {
+        field += c;
+      } else if (!field.empty()) {
+        fields.push_back(field);
+        field.clear();
+      }
+    }
+    if (fields.size() < 2 || Lower(fields[0]) == Lower(ip) || !hosts::IsIpNumber(fields[0]) ||
+        (fields[0].find(':') != std::string::npos) != (ip.find(':') != std::string::npos))
+      continue;
+    for (std::size_t f = 1; f < fields.size() && f <= hosts::kNamesPerLine; ++f)
+      for (const auto& name : names)
+        if (Lower(fields[f]) == Lower(name)) return i;
+  }
+  return std::nullopt;
+}
+
+void CheckEarlier(std::string_view data, const std::vector<ModelLine>& lines, Choices& choices) {
+  // A name some line has, in another case, beside one no line has; and a number no line has.
+  std::vector<std::string> names = {"absent.test"};
+  if (!lines.empty()) {
+    const std::string& text = lines[choices.between(0, lines.size() - 1)].text;
+    const auto start = std::min(text.size(), choices.between(0, text.size()));
+    std::string name = text.substr(start, choices.between(1, 30));
+    for (char& c : name)
+      if (c >= 'a' && c <= 'z' && choices.next() % 2) c = static_cast<char>(c - 32);
+    if (!name.empty()) names.push_back(name);
+  }
+  const std::string ip = choices.next() % 2 ? "10.0.0.99" : "fe80::99";
+  const auto expected = ModelEarlier(lines, ip, names);
+
+  hosts::LineFieldSplitter splitter;
+  hosts::EarlierLineFinder finder(ip, names);
+  std::vector<std::string> fields;
+  const auto keep = [&](std::string_view field) {
+    fields.emplace_back(field);
+    return true;
+  };
+  FeedInPieces(splitter, data, choices, keep, finder);
+  // The short way through plain lines gives the fields the duplicate check compares, unchanged.
+  RS_FUZZ_CHECK(fields.size() == lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) RS_FUZZ_CHECK(fields[i] == ModelFirstField(lines[i].text));
+  const auto& found = finder.Found();
+  RS_FUZZ_CHECK(found.has_value() == expected.has_value());
+  if (found) RS_FUZZ_CHECK(found->line == *expected);
 }
 
 void CheckScan(std::string_view data, const std::vector<ModelLine>& lines, Choices& choices) {
@@ -151,5 +224,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const auto lines = rs::test::ModelLines(data);
   rs::fuzz::CheckSplitter(data, lines, choices);
   rs::fuzz::CheckScan(data, lines, choices);
+  rs::fuzz::CheckEarlier(data, lines, choices);
   return 0;
 }

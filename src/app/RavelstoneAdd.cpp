@@ -1,13 +1,16 @@
 // Add: checks the two fields, looks for a line that already starts with the IP number, and
 // appends the entry line when none does.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/HostsInUse.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
 #include "hosts/AddEntry.h"
 #include "hosts/EntryCheck.h"
+#include "hosts/HostNames.h"
 #include "hosts/HostsDocument.h"
 #include "hosts/Text.h"
 
@@ -31,6 +34,8 @@ constexpr std::string_view kNotIpNumber =
     "added.";
 constexpr std::string_view kCommentSign =
     "The site address holds a #, which starts a comment in the hosts file, so nothing was added.";
+constexpr std::string_view kNoName =
+    "The site address holds no host name, only spaces and tabs, so nothing was added.";
 constexpr std::string_view kCannotWrite =
     "The hosts file cannot be written, so the entry was not added. It may be read-only or in use by another "
     "program, or changing it may need administrator rights: try running Ravelstone as administrator.";
@@ -40,6 +45,50 @@ constexpr std::string_view kReadFailed =
 constexpr std::string_view kRestartAsAdministrator =
     "The hosts file cannot be written without administrator rights, so the entry was not added: do you want "
     "to start Ravelstone again as administrator?";
+
+// The box for a name of the site address that is no host name, or has no ASCII form.
+std::string NameRefusal(const hosts::SiteNames& names) {
+  using hosts::NameFault;
+  const std::string name = "\"" + names.refused + "\" in the site address ";
+  const std::string notHost = name + "is not a host name: ";
+  switch (names.fault) {
+    case NameFault::None:
+    case NameFault::NoName:
+      break;
+    case NameFault::WebAddress:
+      return name + "is a web address, not a host name. Type the host name alone, such as " +
+             std::string(hosts::HostInWebAddress(names.refused).value_or("www.example.com")) +
+             ". Nothing was added.";
+    case NameFault::Character:
+      return notHost +
+             "a host name holds only letters, digits, hyphens, underscores and dots. Nothing was added.";
+    case NameFault::EmptyLabel:
+      return notHost + "it begins with a dot or has two dots in a row. Nothing was added.";
+    case NameFault::LongLabel:
+      return notHost +
+             "each of its labels, the parts between the dots, may have at most 63 characters. Nothing "
+             "was added.";
+    case NameFault::Hyphen:
+      return notHost +
+             "no label, the parts between the dots, may begin or end with a hyphen. Nothing was added.";
+    case NameFault::LongName:
+      return notHost + "a host name may have at most 253 characters. Nothing was added.";
+    case NameFault::NoAsciiForm:
+      return name +
+             "has letters that have no ASCII form as an international name, so it could never be looked "
+             "up. Nothing was added.";
+  }
+  return std::string(kNoName);
+}
+
+std::string EarlierLineText(const hosts::EarlierLine& earlier) {
+  const std::string number = std::to_string(earlier.line + 1);
+  return "Site added, but line " + number + " of the hosts file comes before it and gives " + earlier.name +
+         " another IP number:\n\n" + earlier.text + "\n\nThat earlier line is the one answered for " +
+         earlier.name +
+         ", so the new entry has no effect while it stays. Do you want to open the editor on line " + number +
+         "?";
+}
 
 enum class Restart { NotOffered, Declined, Started };
 
@@ -83,11 +132,29 @@ void Ravelstone::ActionButton_Click() {
     Box(kCommentSign, mb::kStopOk);
     return;
   }
+  // Resolvers are asked for host names alone, in their ASCII form.
+  const auto names = hosts::AsciiSiteNames(services_.idna, site);
+  if (names.fault != hosts::NameFault::None) {
+    Box(NameRefusal(names), mb::kStopOk);
+    return;
+  }
 
   using hosts::AddOutcome;
-  const auto added = document_.Add(ip, site);
+  const auto added = document_.Add(ip, names.names);
   switch (added.outcome) {
     case AddOutcome::Added:
+      // Written, but a resolver answers the name from the earlier line: say so, and offer that line.
+      if (added.earlier) {
+        const bool open = Box(EarlierLineText(*added.earlier), mb::kExclamationYesNoDefaultNo, "Site added") == mb::kYes;
+        SetText(id::SiteAddressT, "");
+        SetText(id::IPnumberT, "");
+        if (open) {
+          editor_->ShowEditor();
+          Hide();
+          editor_->ShowEditorAt(added.earlier->line);
+        }
+        return;
+      }
       Box("Site added successfully", mb::kOkOnly, "Site added");
       SetText(id::SiteAddressT, "");
       SetText(id::IPnumberT, "");

@@ -5,6 +5,7 @@
 
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
+#include "hosts/HostNames.h"
 #include "hosts/Text.h"
 #include "lookup/SiteLookup.h"
 #include "platform/ScopeGuard.h"
@@ -73,7 +74,9 @@ void Ravelstone::vbGetHostName() {
 }
 
 void Ravelstone::vbGetHostByName() {
-  SetText(id::IPnumberT, findIp_->Resolve(Text(id::SiteAddressT)).value_or("0.0.0.0"));
+  // A name with letters outside ASCII is asked for in its ASCII form, as browsers ask for it.
+  SetText(id::IPnumberT,
+          findIp_->Resolve(hosts::LookupName(services_.idna, Text(id::SiteAddressT))).value_or("0.0.0.0"));
 }
 
 bool Ravelstone::vbWSACleanup() {

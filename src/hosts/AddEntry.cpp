@@ -1,5 +1,6 @@
 #include "hosts/AddEntry.h"
 
+#include "hosts/HostNames.h"
 #include "hosts/LineEnds.h"
 
 namespace rs::hosts {
@@ -12,14 +13,16 @@ bool IsSingleLine(std::string_view text) {
   return true;
 }
 
-std::string EntryLine(const ScanResult& scan, std::string_view ip, std::string_view site) {
+std::string EntryLine(const ScanResult& scan, std::string_view ip, const std::vector<std::string>& names) {
   const auto lineEnd = EntryLineEnd(scan.ends);
   std::string entry;
   if (scan.lastByte && *scan.lastByte != '\r' && *scan.lastByte != '\n') entry += lineEnd;
-  entry += ip;
-  entry += ' ';
-  entry += site;
-  entry += lineEnd;
+  for (const auto& line : NameLines(names)) {
+    entry += ip;
+    entry += ' ';
+    entry += line;
+    entry += lineEnd;
+  }
   return entry;
 }
 

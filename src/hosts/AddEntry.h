@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "hosts/AddScan.h"
 #include "platform/Files.h"
@@ -14,9 +15,9 @@ namespace rs::hosts {
 // entry, and no other control character (bytes 0-31 and 127). A TAB separates fields, so it may.
 bool IsSingleLine(std::string_view text);
 
-// The IP number, one space and the site name, ended as the file's lines end. A file whose last
-// line has no end gets one first, so the entry does not run on into that line.
-std::string EntryLine(const ScanResult& scan, std::string_view ip, std::string_view site);
+// The IP number, one space and the names, ended as the file's lines end: one line for each nine
+// names. A file whose last line has no end gets one first, so the entry does not run on into it.
+std::string EntryLine(const ScanResult& scan, std::string_view ip, const std::vector<std::string>& names);
 
 // Writes `entry` at the end of the open file and flushes it. On failure the file is cut back to
 // the length it had, and the answer is false.

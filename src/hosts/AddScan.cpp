@@ -6,7 +6,10 @@
 
 namespace rs::hosts {
 
-ScanResult ScanForFirstField(platform::File& file, std::string_view field) {
+namespace {
+
+template <class Lines>
+ScanResult Scan(platform::File& file, std::string_view field, Lines&& sink) {
   ScanResult result;
   LineFieldSplitter splitter;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kScanBufferSize);
@@ -28,14 +31,29 @@ ScanResult ScanForFirstField(platform::File& file, std::string_view field) {
       break;
     }
     if (*got == 0) {
-      splitter.Finish(check);
+      splitter.Finish(check, sink);
       break;
     }
-    if (!splitter.Feed(std::string_view(buffer.get(), *got), check)) break;
+    if (!splitter.Feed(std::string_view(buffer.get(), *got), check, sink)) break;
   }
   result.bytes = splitter.Bytes();
   result.lastByte = splitter.LastByte();
   result.ends = splitter.Ends();
+  return result;
+}
+
+}  // namespace
+
+ScanResult ScanForFirstField(platform::File& file, std::string_view field) {
+  return Scan(file, field, NoLines{});
+}
+
+ScanResult ScanForFirstField(platform::File& file, std::string_view field,
+                             const std::vector<std::string>& names) {
+  EarlierLineFinder finder(field, names);
+  auto result = Scan(file, field, finder);
+  // A line that starts with the number decides on its own; lines after it were never read.
+  if (!result.found) result.earlier = finder.Found();
   return result;
 }
 

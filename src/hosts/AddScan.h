@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "hosts/EarlierLine.h"
 #include "hosts/LineEnds.h"
 #include "platform/Files.h"
 
@@ -20,11 +23,18 @@ struct ScanResult {
   std::uint64_t bytes = 0;  // bytes read
   std::optional<char> lastByte;
   LineEnds ends;
+  // With the names asked about, the first active line before any match that gives one of them
+  // another IP number.
+  std::optional<EarlierLine> earlier;
 };
 
 // Reads the file from its current position, stopping at the first line whose first field equals
 // `field` exactly.
 ScanResult ScanForFirstField(platform::File& file, std::string_view field);
+// The same, in the same pass also looking for an earlier line that gives one of `names` another
+// IP number than `field`.
+ScanResult ScanForFirstField(platform::File& file, std::string_view field,
+                             const std::vector<std::string>& names);
 
 inline constexpr std::size_t kScanBufferSize = 64 * 1024;
 

@@ -54,16 +54,24 @@ class FieldBuilder {
   char field_[kFirstFieldWidth];
 };
 
+// What a splitter hands a line's bytes to when nothing wants them.
+struct NoLines {
+  void Piece(std::string_view) {}
+  void End(std::string_view) {}
+};
+
 // Splits bytes, given in chunks of any size, into lines ending at CR LF, CR or LF, and hands on
-// each line's first field as soon as the line's end is seen.
+// each line's first field as soon as the line's end is seen. A `lines` sink gets each line's bytes
+// too, without its end: lines.Piece(part) for a part the chunk's end cuts off, then lines.End(rest),
+// just before onField is called for that line.
 class LineFieldSplitter {
  public:
   // Calls onField(field) for each line the chunk ends; returns false as soon as onField does.
-  template <class OnField>
-  bool Feed(std::string_view chunk, OnField&& onField);
+  template <class OnField, class Lines = NoLines>
+  bool Feed(std::string_view chunk, OnField&& onField, Lines&& lines = {});
   // The end of the input: hands on a last line that had no line end.
-  template <class OnField>
-  bool Finish(OnField&& onField);
+  template <class OnField, class Lines = NoLines>
+  bool Finish(OnField&& onField, Lines&& lines = {});
 
   std::uint64_t Bytes() const { return bytes_; }
   // The last byte seen, when any was.
@@ -79,8 +87,8 @@ class LineFieldSplitter {
   bool inLine_ = false;     // bytes of a line without its end yet
 };
 
-template <class OnField>
-bool LineFieldSplitter::Feed(std::string_view chunk, OnField&& onField) {
+template <class OnField, class Lines>
+bool LineFieldSplitter::Feed(std::string_view chunk, OnField&& onField, Lines&& lines) {
   if (chunk.empty()) return true;
   bytes_ += chunk.size();
   last_ = chunk.back();
@@ -96,20 +104,31 @@ bool LineFieldSplitter::Feed(std::string_view chunk, OnField&& onField) {
     }
   }
   while (p < end) {
-    const char* lineEnd = FindLineEnd(p, end);
-    if (lineEnd == end) {
-      builder_.Add(std::string_view(p, static_cast<std::size_t>(end - p)));
-      inLine_ = true;
-      return true;
-    }
+    const char* lineEnd = nullptr;
     std::string_view field;
-    if (inLine_) {
-      builder_.Add(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
-      field = builder_.Field();
-      builder_.Reset();
-      inLine_ = false;
-    } else {
-      field = FirstField(std::string_view(p, static_cast<std::size_t>(lineEnd - p)));
+    // A sink that reads every line may know a short way to a plain line's end and field.
+    if constexpr (requires { lines.PlainLine(p, end, lineEnd, field); }) {
+      if (!inLine_) lines.PlainLine(p, end, lineEnd, field);
+    }
+    if (!lineEnd) {
+      lineEnd = FindLineEnd(p, end);
+      if (lineEnd == end) {
+        const std::string_view piece(p, static_cast<std::size_t>(end - p));
+        builder_.Add(piece);
+        lines.Piece(piece);
+        inLine_ = true;
+        return true;
+      }
+      const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+      if (inLine_) {
+        builder_.Add(line);
+        field = builder_.Field();
+        builder_.Reset();
+        inLine_ = false;
+      } else {
+        field = FirstField(line);
+      }
+      lines.End(line);
     }
     if (*lineEnd == '\n') {
       ++ends_.lf;
@@ -129,14 +148,15 @@ bool LineFieldSplitter::Feed(std::string_view chunk, OnField&& onField) {
   return true;
 }
 
-template <class OnField>
-bool LineFieldSplitter::Finish(OnField&& onField) {
+template <class OnField, class Lines>
+bool LineFieldSplitter::Finish(OnField&& onField, Lines&& lines) {
   if (pendingCr_) {
     pendingCr_ = false;
     ++ends_.cr;
   }
   if (!inLine_) return true;
   inLine_ = false;
+  lines.End({});
   const auto field = builder_.Field();
   const bool more = onField(field);
   builder_.Reset();

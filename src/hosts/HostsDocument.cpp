@@ -228,14 +228,14 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuesti
   return saved;
 }
 
-AddResult HostsDocument::Add(const std::string& ip, const std::string& site) {
+AddResult HostsDocument::Add(const std::string& ip, const std::vector<std::string>& names) {
   const auto turn = TakeTurn();
   if (!turn) return {AddOutcome::InUse};
   auto reading = files_.openRead(path_);
   // A file held by another program is there: browsing for it would only mislead.
   if (!reading.file)
     return {reading.error == FileError::SharingViolation ? AddOutcome::InUse : AddOutcome::NotFound};
-  const auto scan = ScanForFirstField(*reading.file, ip);
+  const auto scan = ScanForFirstField(*reading.file, ip, names);
   const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
   reading.file->close();
   reading.file.reset();
@@ -257,14 +257,14 @@ AddResult HostsDocument::Add(const std::string& ip, const std::string& site) {
     }
   }
   auto& file = *appending.file;
-  if (!AppendEntry(file, EntryLine(scan, ip, site))) {
+  if (!AppendEntry(file, EntryLine(scan, ip, names))) {
     const bool writeHeld = file.lastError() == FileError::SharingViolation;
     file.close();
     return {writeHeld ? AddOutcome::InUse : AddOutcome::NotAdded};
   }
   // The line is flushed; closed before the confirmation, which may wait on the user for long.
   file.close();
-  return {AddOutcome::Added};
+  return {AddOutcome::Added, 0, FileError::Other, scan.earlier};
 }
 
 }  // namespace rs::hosts

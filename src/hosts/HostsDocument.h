@@ -8,7 +8,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "hosts/EarlierLine.h"
 #include "hosts/HostsLines.h"
 #include "hosts/Merge.h"
 #include "platform/Files.h"
@@ -22,6 +24,8 @@ struct AddResult {
   AddOutcome outcome;
   std::uint64_t line = 0;                        // with Duplicate, the line that starts with the IP number
   platform::FileError error = platform::FileError::Other;  // with CannotWrite, why the append was refused
+  // With Added, a line before it that a resolver answers first for one of its names.
+  std::optional<EarlierLine> earlier = std::nullopt;
 };
 
 enum class SaveOutcome {
@@ -82,9 +86,10 @@ class HostsDocument {
   using ConflictQuestion = std::function<Side(const MergeConflict&)>;
   SaveOutcome Save(const Question& mayReplace, const ConflictQuestion& whichSide);
 
-  // Appends "ip site" unless a line already starts with the IP number. Every file is closed and
-  // the turn given back before the answer, so no box is ever up while this copy holds the turn.
-  AddResult Add(const std::string& ip, const std::string& site);
+  // Appends the entry lines of `ip` and `names` (hosts/AddEntry.h) unless a line already starts
+  // with the IP number. Every file is closed and the turn given back before the answer, so no box
+  // is ever up while this copy holds the turn.
+  AddResult Add(const std::string& ip, const std::vector<std::string>& names);
 
  private:
   void NoteListed();

@@ -6,6 +6,7 @@
 #include "platform/Elevation.h"
 #include "platform/Files.h"
 #include "platform/HostsLock.h"
+#include "platform/Idna.h"
 #include "platform/Net.h"
 #include "platform/ProgramHelp.h"
 #include "platform/Registry.h"
@@ -28,6 +29,7 @@ struct Services {
   Elevation& elevation;
   HostsLock& hostsLock;
   Clipboard& clipboard;
+  Idna& idna;
 };
 
 }  // namespace rs::platform

@@ -11,6 +11,7 @@
 #include "platform/win32/Files.h"
 #include "platform/win32/HelpWindow.h"
 #include "platform/win32/HostsLock.h"
+#include "platform/win32/Idna.h"
 #include "platform/win32/Net.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/System.h"
@@ -38,8 +39,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32ProgramHelp help;
   platform::win32::Win32Elevation elevation;
   platform::win32::Win32Clipboard clipboard;
-  platform::Services services{windows, messageBox, dialogs, registry, files, system, shell,
-                              winsock, icmp, help, elevation, hostsLock, clipboard};
+  platform::win32::Win32Idna idna;
+  platform::Services services{windows, messageBox, dialogs, registry,  files,     system,    shell,
+                              winsock, icmp,       help,    elevation, hostsLock, clipboard, idna};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

@@ -5,8 +5,8 @@ namespace rs::test {
 Program::Program(platform::FileSystem* files)
     : windowsDir(dir.file("WINDOWS")),
       retryingFiles(files ? *files : realFiles, sleeper),
-      services{windows, messageBox, dialogs, registry, retryingFiles, system, shell, winsock, icmp, help, elevation,
-               hostsLock, clipboard},
+      services{windows, messageBox, dialogs, registry,  retryingFiles, system,    shell,
+               winsock, icmp,       help,    elevation, hostsLock,     clipboard, idna},
       application(windows, messageBox),
       settings(registry),
       document(retryingFiles, hostsLock),

@@ -16,6 +16,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FakeElevation.h"
 #include "support/FakeHostsLock.h"
+#include "support/FakeIdna.h"
 #include "support/FakeNet.h"
 #include "support/FakeProgramHelp.h"
 #include "support/FakeRegistry.h"
@@ -61,6 +62,7 @@ struct Program {
   platform::RetryingFileSystem retryingFiles;
   FakeHostsLock hostsLock;
   FakeClipboard clipboard;
+  FakeIdna idna;
   platform::Services services;
   app::Application application;
   settings::Registry settings;

@@ -49,6 +49,39 @@ inline constexpr const char* kNotIpNumber =
     "The IP number is not an IPv4 address such as 127.0.0.1 or an IPv6 address such as ::1, so nothing was added.";
 inline constexpr const char* kCommentSign =
     "The site address holds a #, which starts a comment in the hosts file, so nothing was added.";
+// Add, for a site address that holds no host name, or a name that is none.
+inline constexpr const char* kNoName =
+    "The site address holds no host name, only spaces and tabs, so nothing was added.";
+inline std::string WebAddressText(const std::string& name, const std::string& host) {
+  return "\"" + name +
+         "\" in the site address is a web address, not a host name. Type the host name alone, such as " +
+         host + ". Nothing was added.";
+}
+inline std::string NotHostNameText(const std::string& name, const std::string& why) {
+  return "\"" + name + "\" in the site address is not a host name: " + why + ". Nothing was added.";
+}
+inline constexpr const char* kCharacterWhy =
+    "a host name holds only letters, digits, hyphens, underscores and dots";
+inline constexpr const char* kEmptyLabelWhy = "it begins with a dot or has two dots in a row";
+inline constexpr const char* kLongLabelWhy =
+    "each of its labels, the parts between the dots, may have at most 63 characters";
+inline constexpr const char* kHyphenWhy =
+    "no label, the parts between the dots, may begin or end with a hyphen";
+inline constexpr const char* kLongNameWhy = "a host name may have at most 253 characters";
+inline std::string NoAsciiFormText(const std::string& name) {
+  return "\"" + name +
+         "\" in the site address has letters that have no ASCII form as an international name, so it could "
+         "never be "
+         "looked up. Nothing was added.";
+}
+// Add, when a line before the new one gives one of its names another IP number; `number` counts from 1.
+inline std::string EarlierLineText(std::size_t number, const std::string& line, const std::string& name) {
+  const std::string n = std::to_string(number);
+  return "Site added, but line " + n + " of the hosts file comes before it and gives " + name +
+         " another IP number:\n\n" + line + "\n\nThat earlier line is the one answered for " + name +
+         ", so the new entry has no effect while it stays. Do you want to open the editor on line " + n + "?";
+}
+
 // Add refused as access denied in a process without its user's administrator rights.
 inline constexpr const char* kRestartAsAdministrator =
     "The hosts file cannot be written without administrator rights, so the entry was not added: do you want to "

@@ -69,6 +69,7 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
     const char* name;
     std::string text;  // put into the site address, then into the IP number
     bool refused;
+    std::string written = "";  // the names a site address that is a single line is written as
   } cases[] = {
       {"CR LF in the middle", "a\r\n127.6.6.6 evil.test", true},
       {"LF in the middle", "a\n127.6.6.6 evil.test", true},
@@ -82,10 +83,10 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
       {"DEL", "evil\x7ftest", true},
       {"vertical tab", "\vevil.test", true},
       {"form feed", "evil.test\f", true},
-      {"TAB at the start", "\tok.test", false},
-      {"TAB in the middle", "ok\ttest", false},
-      {"TAB at the end", "ok.test\t", false},
-      {"space and high bytes", "ok \x80\xff\xe9", false},
+      {"TAB at the start", "\tok.test", false, "ok.test"},
+      {"TAB in the middle", "ok\ttest", false, "ok test"},
+      {"TAB at the end", "ok.test\t", false, "ok.test"},
+      {"space and high bytes", "ok b\xfc\xdf\xe9", false, "ok xn--bss-dma6g"},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
   for (const auto& c : cases) {
@@ -108,7 +109,7 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
         EXPECT_EQ(s.Bytes(), file);
         s.ExpectFieldsKept(site, ip);
       } else {
-        EXPECT_EQ(s.Bytes(), file + ip + " " + site + "\r\n");
+        EXPECT_EQ(s.Bytes(), file + ip + " " + c.written + "\r\n");
         s.ExpectFieldsEmpty();
       }
     }
@@ -144,12 +145,12 @@ TEST(AddEntry, AppendsTheTrimmedEntryWithTheFilesOwnLineEndThenEmptiesTheFields)
       {"unterminated CR", "a b\rc d", "10.0.0.1", "\r10.0.0.1 server1\r"},
       {"blank last line", "a b\r\n\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       // Lines that look alike but are no duplicate of 10.0.0.1.
-      {"longer number", "10.0.0.10 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"longer number", "10.0.0.10 server2\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"tab instead of space", "10.0.0.1\tserver1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"no space", "10.0.0.1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"only trailing spaces", "10.0.0.1   \r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"comment", "# 10.0.0.1 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
-      {"same site, other number", "10.0.0.2 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
+      {"same site, other number, commented out", "#10.0.0.2 server1\r\n", "10.0.0.1", "10.0.0.1 server1\r\n"},
       {"case differs", "fe80::abc x\r\n", "FE80::ABC", "FE80::ABC server1\r\n"},
       {"number longer than the field buffer", long39 + " x\r\n", long39, long39 + " server1\r\n"},
   };
@@ -464,18 +465,19 @@ TEST(AddEntry, ANumberNoResolverReadsOrACommentSignInTheSiteIsRefusedBeforeTheFi
   }
 }
 
-TEST(AddEntry, IPv6NumbersAndSeveralNamesAreAddedExactlyAsTyped) {
+TEST(AddEntry, IPv6NumbersAndSeveralNamesAreAddedOneSpaceApart) {
   const struct {
     const char* site;
     const char* ip;
+    const char* written;
   } cases[] = {
-      {"router.test", "fe80::1"},
-      {"v6.test", "2001:db8::1"},
-      {"mapped.test", "::ffff:1.2.3.4"},
-      {"ads.example", "0.0.0.0"},
-      {"www.mysite.test mysite.test", "10.0.0.1"},
-      {"www.mysite.test\tmysite.test", "10.0.0.2"},
-      {"a.test   b.test \t c.test", "10.0.0.3"},
+      {"router.test", "fe80::1", "router.test"},
+      {"v6.test", "2001:db8::1", "v6.test"},
+      {"mapped.test", "::ffff:1.2.3.4", "mapped.test"},
+      {"ads.example", "0.0.0.0", "ads.example"},
+      {"www.mysite.test mysite.test", "10.0.0.1", "www.mysite.test mysite.test"},
+      {"www.mysite.test\tmysite.test", "10.0.0.2", "www.mysite.test mysite.test"},
+      {"a.test   b.test \t c.test", "10.0.0.3", "a.test b.test c.test"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.site);
@@ -484,7 +486,7 @@ TEST(AddEntry, IPv6NumbersAndSeveralNamesAreAddedExactlyAsTyped) {
     s.ExpectAdded();
     s.Add();
     EXPECT_TRUE(s.p->messageBox.done());
-    EXPECT_EQ(s.Bytes(), std::string("127.0.0.1 localhost\r\n") + c.ip + " " + c.site + "\r\n");
+    EXPECT_EQ(s.Bytes(), std::string("127.0.0.1 localhost\r\n") + c.ip + " " + c.written + "\r\n");
     s.ExpectFieldsEmpty();
   }
 }
@@ -541,6 +543,97 @@ TEST(AddEntry, YesOpensTheEditorOnTheMillionthLine) {
   }
   file += "10.0.0.1 last.example.com\n";
   ExpectYesOpensOnLine(file, kLines - 1, "10.0.0.1 last.example.com");
+}
+
+TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
+  const std::string long64 = std::string(64, 'a') + ".test";
+  const struct {
+    std::string site;
+    std::string text;
+  } cases[] = {
+      {"https://www.example.com/page",
+       test::WebAddressText("https://www.example.com/page", "www.example.com")},
+      {"www.example.com/page", test::WebAddressText("www.example.com/page", "www.example.com")},
+      {"ok.test http:///", test::WebAddressText("http:///", "www.example.com")},
+      {"a..b", test::NotHostNameText("a..b", test::kEmptyLabelWhy)},
+      {"-a.test", test::NotHostNameText("-a.test", test::kHyphenWhy)},
+      {"a*b.test", test::NotHostNameText("a*b.test", test::kCharacterWhy)},
+      {long64, test::NotHostNameText(long64, test::kLongLabelWhy)},
+      {std::string(127, 'a') + "." + std::string(63, 'b') + "x",
+       test::NotHostNameText(std::string(127, 'a') + "." + std::string(63, 'b') + "x", test::kLongLabelWhy)},
+      {"\t", test::kNoName},
+      {"a\x81"
+       "b.test",
+       test::NoAsciiFormText("a\x81"
+                             "b.test")},
+  };
+  const std::string file = "127.0.0.1 localhost\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    Session s(file);
+    s.Type(c.site, "10.0.0.1");
+    s.p->messageBox.expect(c.text, mb::kStopOk, test::kAppTitle);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), file);
+    s.ExpectFieldsKept(c.site, "10.0.0.1");
+  }
+}
+
+TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLines) {
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i) (twelve += 'n') += std::to_string(i) + ".test ";
+  const struct {
+    std::string site;
+    std::string written;
+  } cases[] = {
+      {"b\xfc"
+       "cher.test",
+       "10.0.0.1 xn--bcher-kva.test\r\n"},
+      {"www.test M\xdc"
+       "NCHEN.de",
+       "10.0.0.1 www.test xn--mnchen-3ya.de\r\n"},
+      {twelve,
+       "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"
+       "10.0.0.1 n10.test n11.test n12.test\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.site);
+    Session s("127.0.0.1 localhost\r\n");
+    s.Type(c.site, "10.0.0.1");
+    s.ExpectAdded();  // one box for the whole append
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    EXPECT_EQ(s.Bytes(), "127.0.0.1 localhost\r\n" + c.written);
+    s.ExpectFieldsEmpty();
+  }
+}
+
+TEST(AddEntry, AnEarlierLineForTheNameIsNamedAndYesOpensTheEditorOnIt) {
+  const std::string file = "127.0.0.1 localhost\r\n# 10.0.0.3 alpha.test\r\n10.0.0.1 www.test ALPHA.test\r\n";
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    Session s(file);
+    s.Type("beta.test alpha.test", "10.0.0.99");
+    s.p->messageBox.expect(test::EarlierLineText(3, "10.0.0.1 www.test ALPHA.test", "alpha.test"),
+                           mb::kExclamationYesNoDefaultNo, test::kSiteAddedTitle, yes ? mb::kYes : mb::kNo);
+    s.Add();
+    EXPECT_TRUE(s.p->messageBox.done());
+    // Written all the same, and the fields emptied as after a success.
+    EXPECT_EQ(s.Bytes(), file + "10.0.0.99 beta.test alpha.test\r\n");
+    s.ExpectFieldsEmpty();
+    EXPECT_EQ(s.p->EditorLoaded(), yes);
+    EXPECT_EQ(s.Main().visible(), !yes);
+    if (!yes) continue;
+    auto& editor = s.p->EditorWindow();
+    EXPECT_TRUE(editor.visible());
+    EXPECT_EQ(editor.listSelection(app::direct_edit_ids::List1), 2u);
+    EXPECT_EQ(editor.text(app::direct_edit_ids::Text1), "10.0.0.1 www.test ALPHA.test");
+    // Exit brings the main window back with its fields as they were left: empty.
+    editor.click(app::direct_edit_ids::Exit);
+    EXPECT_TRUE(s.Main().visible());
+    s.ExpectFieldsEmpty();
+  }
 }
 
 }  // namespace

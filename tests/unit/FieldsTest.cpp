@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/ByteSearch.h"
+#include "hosts/EarlierLine.h"
 #include "hosts/Fields.h"
 #include "hosts/LineEnds.h"
 #include "support/Lines.h"
@@ -48,6 +49,22 @@ ModelScan Split(const std::string& text, std::size_t chunk) {
   if (!text.empty()) {
     EXPECT_EQ(splitter.LastByte(), text.back());
   }
+  // Add's splitter takes a short way through plain lines when it also looks for names: the same
+  // fields and line ends either way.
+  hosts::LineFieldSplitter named;
+  hosts::EarlierLineFinder finder("10.9.9.9", {"a1.a"});
+  std::vector<std::string> fields;
+  const auto keepNamed = [&](std::string_view f) {
+    fields.emplace_back(f);
+    return true;
+  };
+  for (std::size_t i = 0; i < text.size(); i += chunk)
+    named.Feed(std::string_view(text).substr(i, chunk), keepNamed, finder);
+  named.Finish(keepNamed, finder);
+  EXPECT_EQ(fields, out.fields) << "with names, chunk " << chunk;
+  EXPECT_EQ(named.Ends().crlf, out.ends.crlf);
+  EXPECT_EQ(named.Ends().lf, out.ends.lf);
+  EXPECT_EQ(named.Ends().cr, out.ends.cr);
   return out;
 }
 
@@ -90,6 +107,10 @@ TEST(LineFieldSplitter, AgreesWithTheModelForEveryChunkSize) {
       "   " + std::string(70, ' ') + "10.0.0.1 name\r\n",
       std::string(40, 'z') + " tail\n" + "q " + std::string(30, ' ') + "\r\n" + "q  r",
       "# 10.0.0.1 a\r\n10.0.0.1\tb\r\n 10.0.0.1 c",
+      // Plain lines, as block lists have them, and lines that only look plain.
+      "0.0.0.0 ads1.example\r\n0.0.0.0 ads2.example\r\n" + std::string(30, 'a') + " " + std::string(20, 'b') +
+          "\r\n0.0.0.0 a b\r\n0.0.0.0\ta\r\n0.0.0.0 a#b\r\n0.0.0.0  a\r\n0.0.0.0 ads3.example\n\r" +
+          std::string(47, 'c') + " d\r\n",
   };
   for (const auto& text : texts) {
     const auto expected = Model(text);
@@ -106,11 +127,15 @@ TEST(LineFieldSplitter, AgreesWithTheModelForEveryChunkSize) {
 TEST(LineFieldSplitter, AgreesWithTheModelOnRandomText) {
   std::mt19937 rng(7);
   const char alphabet[] = {'a', '1', '.', ' ', ' ', '\t', '\r', '\n', '#'};
-  for (int round = 0; round < 300; ++round) {
-    std::string text(rng() % 120, ' ');
-    for (auto& c : text) c = alphabet[rng() % sizeof alphabet];
+  // And text of mostly plain lines, long enough for the short way through them.
+  const char plain[] = {'a', 'a', 'a', 'a', 'a',  'a',  '1',  '1', '1',
+                        '.', '.', ' ', ' ', '\r', '\n', '\t', '#', '!'};
+  for (int round = 0; round < 600; ++round) {
+    const bool plainLines = round % 2 == 1;
+    std::string text(rng() % (plainLines ? 400 : 120), ' ');
+    for (auto& c : text) c = plainLines ? plain[rng() % sizeof plain] : alphabet[rng() % sizeof alphabet];
     const auto expected = Model(text);
-    const auto got = Split(text, 1 + rng() % 20);
+    const auto got = Split(text, 1 + rng() % (plainLines ? 200 : 20));
     ASSERT_EQ(got.fields, expected.fields) << testing::PrintToString(text);
     ASSERT_EQ(got.ends.crlf + got.ends.lf + got.ends.cr,
               expected.ends.crlf + expected.ends.lf + expected.ends.cr);

@@ -96,6 +96,20 @@ TEST_F(FindIp, AResolvedSiteIsProbedFiveTimesWithExactlyTheseArgumentsAndNoMessa
   EXPECT_TRUE(p.messageBox.shown.empty());
 }
 
+TEST_F(FindIp, AnInternationalNameIsAskedForInItsAsciiFormAndKeptAsTyped) {
+  p.winsock.hosts = {{"xn--bcher-kva.test", {192, 0, 2, 7}}};
+  FindIpWith(
+      "b\xfc"
+      "cher.test");
+  EXPECT_EQ(journal, Steps({"WSAStartup", "gethostbyname xn--bcher-kva.test", "IcmpCreateFile"}, 5,
+                           {"IcmpCloseHandle", "WSACleanup"}));
+  EXPECT_EQ(w().text(id::IPnumberT), "192.0.2.7");
+  EXPECT_EQ(w().text(id::SiteAddressT),
+            "b\xfc"
+            "cher.test");
+  EXPECT_TRUE(p.messageBox.shown.empty());
+}
+
 TEST_F(FindIp, TheVersionCheck) {
   struct Case {
     std::uint16_t wVersion;

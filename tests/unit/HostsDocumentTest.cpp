@@ -169,7 +169,7 @@ TEST(HostsDocument, TheTurnIsNamedAfterTheFileWhateverThePathsSpelling) {
   int n = 0;
   for (const auto& path : spellings) {
     p.document.SetPath(path);
-    ASSERT_EQ(p.document.Add("10.0.0." + std::to_string(++n), "a.test").outcome, hosts::AddOutcome::Added) << path;
+    ASSERT_EQ(p.document.Add("10.0.0." + std::to_string(++n), {"a.test"}).outcome, hosts::AddOutcome::Added) << path;
   }
   ASSERT_EQ(p.hostsLock.ids.size(), 4u);
   for (const auto& id : p.hostsLock.ids) {
@@ -178,7 +178,7 @@ TEST(HostsDocument, TheTurnIsNamedAfterTheFileWhateverThePathsSpelling) {
   }
   // A file that is not there yet has no identity: its path names the turn.
   p.document.SetPath(p.dir.file("new"));
-  p.document.Add("10.0.0.1", "a.test");
+  p.document.Add("10.0.0.1", {"a.test"});
   EXPECT_TRUE(p.hostsLock.ids.size() >= 5u);
   EXPECT_FALSE(p.hostsLock.ids[4].has_value());
 }
@@ -194,7 +194,7 @@ TEST(HostsDocument, ATurnGotForAFileSinceReplacedIsTradedForTheNewFilesTurn) {
     test::WriteBytes(p.dir.file("other"), "a\r\nb\r\n");
     ASSERT_EQ(p.realFiles.replace(p.dir.file("other"), hosts), platform::FileError::None);
   };
-  ASSERT_EQ(p.document.Add("10.0.0.1", "a.test").outcome, hosts::AddOutcome::Added);
+  ASSERT_EQ(p.document.Add("10.0.0.1", {"a.test"}).outcome, hosts::AddOutcome::Added);
   ASSERT_EQ(p.hostsLock.ids.size(), 2u);
   EXPECT_FALSE(*p.hostsLock.ids[0] == *p.hostsLock.ids[1]);
   EXPECT_TRUE(*p.hostsLock.ids[1] == p.realFiles.stat(hosts)->id);

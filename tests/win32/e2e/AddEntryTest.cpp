@@ -1,5 +1,5 @@
 // Add, worked from outside on the real program: the bytes it appends, the duplicate question and
-// its way into the editor and back, and a hosts file it may not write.
+// its way into the editor and back, a hosts file it may not write, and the names it writes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -147,6 +147,68 @@ TEST_F(AddEntry, ADuplicateAnsweredYesOpensTheEditorOnTheMatchingLine) {
   EXPECT_TRUE(v.top <= 2999 && 2999 < v.top + v.perPage) << "top " << v.top << ", " << v.perPage << " rows in view";
   EXPECT_FALSE(IsWindowVisible(main));
   EXPECT_EQ(Bytes(hosts), file);
+}
+
+TEST_F(AddEntry, AWebAddressIsRefusedAndNothingWritten) {
+  const std::string url = "https://www.example.com/page";
+  StartAndType(kLocalhostHosts, url, "10.0.0.1");
+  Answer(AddAndExpect(test::kAppTitle, test::WebAddressText(url, "www.example.com"), {IDOK}), IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
+  EXPECT_EQ(Bytes(hosts), kLocalhostHosts);
+  EXPECT_EQ(Field(ids::SiteAddressT), url);
+  EXPECT_EQ(Field(ids::IPnumberT), "10.0.0.1");
+}
+
+TEST_F(AddEntry, AnInternationalNameIsAddedInItsAsciiFormAndTwelveNamesAsTwoLines) {
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i) (twelve += 'n') += std::to_string(i) + ".test ";
+  const struct {
+    std::string site, written;
+  } cases[] = {
+      {"b\xfc"
+       "cher.test",
+       "10.0.0.1 xn--bcher-kva.test\r\n"},
+      {twelve,
+       "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"
+       "10.0.0.1 n10.test n11.test n12.test\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    StartAndType(kLocalhostHosts, c.site, "10.0.0.1");
+    HWND box = AddAndExpect(test::kSiteAddedTitle, test::kSiteAdded, {IDOK});
+    EXPECT_EQ(Bytes(hosts), kLocalhostHosts + c.written);
+    // Until then the field keeps what was typed.
+    EXPECT_EQ(Field(ids::SiteAddressT), c.site);
+    Answer(box, IDOK);
+    EXPECT_TRUE(
+        WaitUntil([&] { return (Field(ids::SiteAddressT).empty() && Field(ids::IPnumberT).empty()); }));
+    EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main}) << "one box for the whole append";
+    program.reset();
+  }
+}
+
+TEST_F(AddEntry, AnEarlierLineIsNamedAndYesOpensTheEditorOnItWithTheFieldsEmptied) {
+  std::string file = "127.0.0.1 localhost\r\n";
+  for (int i = 0; i < 500; ++i) file += "0.0.0.0 ads" + std::to_string(i) + ".example\r\n";
+  file += "10.0.0.1 alpha.test\r\n";
+  StartAndType(file, "ALPHA.test", "10.0.0.99");
+  HWND box = AddAndExpect(test::kSiteAddedTitle,
+                          test::EarlierLineText(502, "10.0.0.1 alpha.test", "alpha.test"), {IDYES, IDNO});
+  EXPECT_EQ(Bytes(hosts), file + "10.0.0.99 ALPHA.test\r\n");
+  Answer(box, IDYES);
+
+  HWND editor = program->EditorWindow();
+  ASSERT_TRUE(editor) << "the editor did not show";
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
+  EXPECT_TRUE(WaitUntil([&] { return Text(Item(editor, editor_ids::Text1)) == "10.0.0.1 alpha.test"; }))
+      << "edit field: \"" << Text(Item(editor, editor_ids::Text1)) << "\"";
+  EXPECT_EQ(Shown(Item(editor, editor_ids::List1)).selected, 501);
+  EXPECT_EQ(ItemCount(Item(editor, editor_ids::List1)), 503u);
+
+  Click(Item(editor, editor_ids::Exit));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main) != FALSE; }));
+  EXPECT_TRUE((Field(ids::SiteAddressT).empty() && Field(ids::IPnumberT).empty()))
+      << "\"" << Field(ids::SiteAddressT) << "\", \"" << Field(ids::IPnumberT) << "\"";
 }
 
 }  // namespace

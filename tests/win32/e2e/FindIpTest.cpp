@@ -1,10 +1,16 @@
 // Find IP on the real program, in the private network namespace the Windows tests run in: only
-// loopback is up, so everything the probe sends stays on this machine and a capture on lo sees it.
+// loopback is up, so everything the probe sends stays on this machine and a capture on lo sees it,
+// and the resolver asks a name server on 127.0.0.1, which a test may play.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Driver.h"
@@ -146,6 +152,103 @@ TEST_F(FindIpEndToEnd, AnEmptySiteIsFilledWithTheMachinesHostName) {
   EXPECT_TRUE(WaitUntil([&] { return !Text(ip).empty(); }));
   if (Text(ip) == "0.0.0.0") Answer(program->Dialog(test::kInvalidTitle, Millis(5 * 2700 + 10000)), IDOK);
   EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{main}; }));
+}
+
+// A name server on 127.0.0.1, where the test's resolver is pointed: it notes each name it is asked
+// for and answers every A query with 127.0.0.53.
+class LoopbackNameServer {
+ public:
+  LoopbackNameServer() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0) throw Failure("WSAStartup failed");
+    socket_ = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(53);
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket_ == INVALID_SOCKET || ::bind(socket_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+      throw Failure("cannot serve names on 127.0.0.1:53: " + std::to_string(WSAGetLastError()));
+    DWORD wait = 200;
+    setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~LoopbackNameServer() {
+    stop_ = true;
+    thread_.join();
+    closesocket(socket_);
+    WSACleanup();
+  }
+  std::vector<std::string> Asked() {
+    std::lock_guard lock(mutex_);
+    return asked_;
+  }
+
+ private:
+  void Serve() {
+    char packet[512];
+    while (!stop_) {
+      sockaddr_in from{};
+      int fromLength = sizeof from;
+      const int got =
+          recvfrom(socket_, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+      if (got < 12) continue;
+      // The question: labels, each after its length, up to a zero; then its type and class.
+      std::string name;
+      int at = 12;
+      while (at < got && packet[at] != 0) {
+        const int length = static_cast<unsigned char>(packet[at]);
+        if (!name.empty()) name += '.';
+        name.append(packet + at + 1, std::min(length, got - at - 1));
+        at += length + 1;
+      }
+      if (at + 5 > got) continue;
+      const bool typeA = packet[at + 1] == 0 && packet[at + 2] == 1;
+      const int questionEnd = at + 5;
+      {
+        std::lock_guard lock(mutex_);
+        asked_.push_back(name);
+      }
+      std::string answer(packet, questionEnd);
+      answer[2] = static_cast<char>(0x81);  // a response, recursion desired and available, no error
+      answer[3] = static_cast<char>(0x80);
+      answer[6] = 0;
+      answer[7] = typeA ? 1 : 0;
+      answer[8] = answer[9] = answer[10] = answer[11] = 0;
+      if (typeA) {
+        // The name by a pointer to the question, type A, class IN, 60 s, four bytes.
+        const char record[] = {'\xc0', '\x0c', 0, 1, 0, 1, 0, 0, 0, 60, 0, 4, 127, 0, 0, 53};
+        answer.append(record, sizeof record);
+      }
+      sendto(socket_, answer.data(), static_cast<int>(answer.size()), 0, reinterpret_cast<sockaddr*>(&from),
+             fromLength);
+    }
+  }
+
+  SOCKET socket_ = INVALID_SOCKET;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::string> asked_;
+};
+
+TEST_F(FindIpEndToEnd, AnInternationalNameIsAskedOfTheNameServerInItsAsciiForm) {
+  LoopbackNameServer server;
+  const std::string typed =
+      "b\xfc"
+      "cher.test";
+  SetText(site, typed);
+  PostClick(Item(main, ids::RodeVU));
+
+  EXPECT_TRUE(WaitUntil([&] { return Text(ip) == "127.0.0.53"; }, Millis(20000)))
+      << "IP number: \"" << Text(ip) << "\"";
+  const auto asked = server.Asked();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), "xn--bcher-kva.test");
+  for (const auto& name : asked) EXPECT_EQ(name, "xn--bcher-kva.test");
+  EXPECT_EQ(Text(site), typed) << "the field keeps what was typed";
+  // The probe to 127.0.0.53 is answered on loopback: no box.
+  Sleep(1500);
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main});
 }
 
 }  // namespace

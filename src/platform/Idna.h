@@ -1,0 +1,19 @@
+// Port for international domain names: the ASCII form that resolvers are asked for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rs::platform {
+
+class Idna {
+ public:
+  virtual ~Idna() = default;
+  // The ASCII form of a host name typed in the ANSI code page, as IdnToAscii makes it: labels of
+  // ASCII kept as they are, the others case-mapped and Punycode-encoded after "xn--". Nothing when
+  // the name has no such form (a character IDNA prohibits, a label that would grow past 63).
+  virtual std::optional<std::string> toAscii(std::string_view ansiName) = 0;
+};
+
+}  // namespace rs::platform
