@@ -36,14 +36,17 @@ std::unique_ptr<platform::HostsTurn> HostsDocument::TakeTurn() {
   // The turn is named after the file, so every spelling of its path shares it. A save replaces the
   // file by another one while it holds the old one's turn, so a turn got after waiting may name a
   // file that is gone: then the turn of the file there now is the one to hold.
+  // Never a turn on a file that is gone: that would let this copy write beside the one that holds
+  // the turn of the file there now. A file replaced again and again past all reason is in use.
   auto id = FileAt(files_, path_);
-  for (int tries = 1;; ++tries) {
+  for (int tries = 0; tries < 64; ++tries) {
     auto turn = lock_.take(path_, id);
     if (!turn) return nullptr;
     auto now = FileAt(files_, path_);
-    if (now == id || tries == 8) return turn;
+    if (now == id) return turn;
     id = now;
   }
+  return nullptr;
 }
 
 LoadResult HostsDocument::Load() {
@@ -61,18 +64,6 @@ LoadResult HostsDocument::Load() {
 void HostsDocument::Close() {
   lines_.Clear();
   listed_.reset();
-}
-
-FileCheck HostsDocument::Check() {
-  if (listed_) {
-    const auto now = files_.stat(path_);
-    if (now && now->id == listed_->id && now->SameStamp(*listed_)) return FileCheck::Unchanged;
-    const auto check = lines_.CheckFile(files_, path_);
-    // Touched but not changed: the next check needs only the stat again.
-    if (check == FileCheck::Unchanged && now) listed_ = now;
-    return check;
-  }
-  return lines_.CheckFile(files_, path_);
 }
 
 HostsDocument::Followed HostsDocument::Follow() {

@@ -62,10 +62,6 @@ class HostsDocument {
   // Drops the lines: nothing is listed.
   void Close();
 
-  // Whether the file is still as listed: its identity and stamp first, its bytes only when they
-  // differ. A file that is gone has changed, unless another program holds it.
-  FileCheck Check();
-
   // Keeps the list up with the file while nothing in it is unsaved: when the file's stat differs
   // from the listed one and its bytes do too, the lines are read again (outside the turn: reading
   // changes nothing, and a read cut short by a writer is followed by another). A file that is gone
@@ -93,7 +89,7 @@ class HostsDocument {
 
  private:
   void NoteListed();
-  // Save's part when the file's stat differs from the listed one. None: the file is as listed
+  // Save's part when the file's stat differs from the listed one. Plain: the file is as listed
   // after all, so the plain save goes on; Ask: the merge cannot be had, so the user is asked.
   enum class Merging { Plain, Ask, Done };
   Merging SaveMerged(std::unique_ptr<platform::HostsTurn>& turn, const ConflictQuestion& whichSide,

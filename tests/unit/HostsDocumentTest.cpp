@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,28 @@ TEST(HostsDocument, ATurnGotForAFileSinceReplacedIsTradedForTheNewFilesTurn) {
   EXPECT_FALSE(*p.hostsLock.ids[0] == *p.hostsLock.ids[1]);
   EXPECT_TRUE(*p.hostsLock.ids[1] == p.realFiles.stat(hosts)->id);
   EXPECT_EQ(test::ReadBytes(hosts), "a\r\nb\r\n10.0.0.1 a.test\r\n");
+}
+
+// A file replaced each time this copy gets a turn for it: no turn is kept for a file that is gone,
+// so this copy never writes beside the one that holds the turn of the file there now. It says the
+// file is in use instead, and writes nothing.
+TEST(HostsDocument, AFileReplacedWhileEachTurnIsAwaitedIsInUseNeverWrittenOnAStaleTurn) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "a\r\n");
+  p.document.SetPath(hosts);
+  int replaced = 0;
+  std::function<void()> replace = [&] {
+    test::WriteBytes(p.dir.file("other"), "a\r\n");
+    ASSERT_EQ(p.realFiles.replace(p.dir.file("other"), hosts), platform::FileError::None);
+    ++replaced;
+    p.hostsLock.whileWaiting = replace;
+  };
+  p.hostsLock.whileWaiting = replace;
+  EXPECT_EQ(p.document.Add("10.0.0.1", {"a.test"}).outcome, hosts::AddOutcome::InUse);
+  EXPECT_EQ(test::ReadBytes(hosts), "a\r\n");
+  EXPECT_GE(replaced, 8);
+  EXPECT_EQ(p.hostsLock.held, 0);
 }
 
 // The editor follows the file while its list holds nothing unsaved: at each activation and each
