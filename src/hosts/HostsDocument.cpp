@@ -171,14 +171,16 @@ HostsDocument::Merging HostsDocument::SaveMerged(std::unique_ptr<platform::Hosts
       pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
     }
     FileBytes out = MergedBytes(pieces, list, file);
+    std::optional<platform::FileStat> written;
     const auto replaced = ReplaceFileContents(
-        files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); });
+        files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
+        &written);
     outcome = OutcomeOf(replaced);
     if (replaced == ReplaceResult::Replaced) {
       // The list is the merged file now, with nothing to undo: the old changes are no longer where
       // they were made.
       lines_.Adopt(std::move(out));
-      NoteListed();
+      listed_ = written;
       outcome = SaveOutcome::Merged;
     }
     return Merging::Done;
@@ -214,8 +216,11 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuesti
       }
     }
   }
-  const auto saved = OutcomeOf(lines_.Save(files_, path_));
-  if (saved == SaveOutcome::Saved) NoteListed();
+  // The new file as it took the old one's place: another copy may append to it at once, and that
+  // must show as a change at the next look.
+  std::optional<platform::FileStat> written;
+  const auto saved = OutcomeOf(lines_.Save(files_, path_, &written));
+  if (saved == SaveOutcome::Saved) listed_ = written;
   return saved;
 }
 

@@ -62,7 +62,9 @@ class HostsLines {
   // replaces it in one step, with the old file's hidden and system marks. Whatever fails, the
   // file at `path` keeps its bytes and no temporary file stays behind. Declined: the file is there
   // but these lines were never read from it.
-  ReplaceResult Save(platform::FileSystem& files, const std::string& path);
+  // `written` as ReplaceFileContents gives it.
+  ReplaceResult Save(platform::FileSystem& files, const std::string& path,
+                     std::optional<platform::FileStat>* written = nullptr);
 
   // Whether the file at `path` still holds exactly the bytes the lines were read from or last
   // saved as. Reads it once; a file that is gone, or cannot be read to its end, has changed, unless

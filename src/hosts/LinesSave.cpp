@@ -193,9 +193,10 @@ void HostsLines::Rebuild(char* out, std::size_t runs, const std::vector<Span*>& 
   baselineKnown_ = true;
 }
 
-ReplaceResult HostsLines::Save(platform::FileSystem& files, const std::string& path) {
+ReplaceResult HostsLines::Save(platform::FileSystem& files, const std::string& path,
+                               std::optional<platform::FileStat>* written) {
   const auto result = ReplaceFileContents(
-      files, path, [this](platform::File& file) { return WriteTo(file); }, [this] { return holdsFile_; });
+      files, path, [this](platform::File& file) { return WriteTo(file); }, [this] { return holdsFile_; }, written);
   if (result == ReplaceResult::Replaced) {
     holdsFile_ = true;
     modified_ = false;

@@ -52,7 +52,7 @@ struct PendingTemp {
 }  // namespace
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace) {
+                                  const ExistingCheck& mayReplace, std::optional<platform::FileStat>* written) {
   std::uint32_t keptAttributes = 0;
   bool existed = false;
   {
@@ -96,6 +96,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   if ((keptAttributes & (attr::kHidden | attr::kSystem)) &&
       files.setAttributes(temp.path, keptAttributes) != FileError::None)
     return ReplaceResult::Failed;
+  if (written) *written = files.stat(temp.path);
   // Last, so that every failure before it leaves the old backup as it was; one that cannot be
   // made costs the user the way back, not the save.
   if (existed) KeepBackup(files, path);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/Files.h"
@@ -28,7 +29,10 @@ using ContentWriter = std::function<bool(platform::File&)>;
 // with Declined and the file untouched. A missing file is simply created, without asking.
 using ExistingCheck = std::function<bool()>;
 
+// `written`, when given, gets the stat of the new file as it takes the old one's place, which a
+// rename keeps: taken before, since from the replace on another copy may already append to it.
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace = {});
+                                  const ExistingCheck& mayReplace = {},
+                                  std::optional<platform::FileStat>* written = nullptr);
 
 }  // namespace rs::hosts

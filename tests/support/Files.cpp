@@ -457,7 +457,9 @@ FileError FaultyFiles::rename(const std::string& from, const std::string& to) {
 }
 FileError FaultyFiles::replace(const std::string& from, const std::string& to) {
   if (shouldFail(Op::Replace, to)) return failure();
-  return inner_.replace(from, to);
+  const FileError replaced = inner_.replace(from, to);
+  if (afterReplace && replaced == FileError::None) afterReplace({Op::Replace, to});
+  return replaced;
 }
 FileError FaultyFiles::remove(const std::string& path) {
   if (shouldFail(Op::Remove, path)) return FileError::Other;

@@ -116,6 +116,9 @@ class FaultyFiles final : public platform::FileSystem {
   std::vector<Step>* alsoLogTo = nullptr;
   // Called with every step before it is passed on, when set: what a test notes of the moment.
   std::function<void(const Step&)> onStep;
+  // Called right after a replace has put the new file in place, when set: what another program
+  // does at that very moment.
+  std::function<void(const Step&)> afterReplace;
 
   // Records the step, unless a hold refuses this try of it, and tells whether it fails.
   bool shouldFail(Op op, const std::string& path);

@@ -202,10 +202,10 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       Editor e;
       edit(e, e.Open(c.bytes, c.marks));
       run.begin(e.faulty);
-      // A stat that fails costs only a read: the check compares the bytes instead, and the one after
-      // the replace leaves the next check to do so. A backup that cannot be made does not stop the save.
-      const bool harmless =
-          k < checkSteps || (k >= sweep && k < created) || (k >= backupAt && k < replaceAt) || k > replaceAt;
+      // A backup that cannot be made does not stop the save.
+      // Stats only spare reads and tell which turn to take: one that fails costs a read at most.
+      const bool harmless = k < checkSteps || run.failing()->op == Op::Stat || (k >= sweep && k < created) ||
+                            (k >= backupAt && k < replaceAt) || k > replaceAt;
       if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
       EXPECT_TRUE(e.p.messageBox.done());
@@ -228,15 +228,15 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     });
     const auto& steps = save.steps();
     // The save begins with stats: two to take the turn named after the file, one to check the file
-    // is as listed, which spares reading it; the writing opens it, and a stat after the replace
-    // notes the file as saved.
+    // is as listed, which spares reading it; the writing opens it, and a stat of the new file
+    // before the replace notes the file as saved.
     ASSERT_FALSE(steps.empty());
     checkSteps = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::OpenRead) - steps.begin());
     ASSERT_GE(checkSteps, 1u);
     // Before it, the stats that name the turn after the file.
     EXPECT_EQ(std::count(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(checkSteps), Op::Stat),
               static_cast<std::ptrdiff_t>(checkSteps));
-    EXPECT_EQ(steps.back(), Op::Stat);
+    EXPECT_EQ(steps.back(), Op::Replace);
     for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
@@ -535,8 +535,8 @@ TEST(SaveToFile, AMergedSaveFailingAtAnyStepLeavesTheFileWholeOrMerged) {
     const Op op = run.failing()->op;
     // Reading the file as it is now: without it there is nothing to merge, so Save asks as before.
     const bool unread = k >= reading && k < probe && (op == Op::OpenRead || op == Op::Read);
-    const bool harmless = (k < probe && !unread) || (k >= sweep && k < created) || (k >= backupAt && k < replaceAt) ||
-                          k > replaceAt;
+    const bool harmless = (k < probe && !unread) || op == Op::Stat || (k >= sweep && k < created) ||
+                          (k >= backupAt && k < replaceAt) || k > replaceAt;
     if (unread) e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kNo);
     else if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
     e.Save();
@@ -563,6 +563,36 @@ TEST(SaveToFile, AMergedSaveFailingAtAnyStepLeavesTheFileWholeOrMerged) {
   backupAt = replaceAt - 2;
   ASSERT_LT(probe, sweep);
   save.fail();
+}
+
+// Another copy may append the moment a save has put its new file in place, before the saving copy
+// has done anything more: the file as saved is noted before that, so the append shows as a change,
+// and the next save keeps it.
+TEST(SaveToFile, ALineAppendedRightAfterTheReplaceIsKeptByTheNextSave) {
+  for (const bool merging : {false, true}) {
+    SCOPED_TRACE(merging ? "a save that merges" : "a plain save");
+    Editor e;
+    auto& w = e.Open("10.0.0.1 a\r\n10.0.0.2 b\r\n10.0.0.3 c\r\n");
+    w.select(id::List1, 0);
+    w.type(id::Text1, "10.0.0.1 first");
+    w.click(id::Enter);
+    if (merging) test::WriteBytes(e.hosts, "10.0.0.1 a\r\n10.0.0.2 b\r\n10.0.0.3 c\r\n10.0.0.4 d\r\n");
+    e.faulty.afterReplace = [&](const test::FaultyFiles::Step&) {
+      e.faulty.afterReplace = nullptr;
+      std::FILE* f = std::fopen(e.hosts.c_str(), "ab");
+      ASSERT_NE(f, nullptr);
+      std::fputs("10.0.0.9 appended\r\n", f);
+      std::fclose(f);
+    };
+    e.Save();
+    w.select(id::List1, 0);
+    w.type(id::Text1, "10.0.0.1 second");
+    w.click(id::Enter);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.shown.empty());
+    EXPECT_EQ(test::ReadBytes(e.hosts), std::string("10.0.0.1 second\r\n10.0.0.2 b\r\n10.0.0.3 c\r\n") +
+                                            (merging ? "10.0.0.4 d\r\n" : "") + "10.0.0.9 appended\r\n");
+  }
 }
 
 // The file gone, or no longer a file: there is nothing to bring the list together with, so Save
