@@ -125,8 +125,15 @@ void DirectEdit::SaveChange_Click() {
   const auto saved = document_.Save(
       [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; });
   switch (saved) {
-    case hosts::SaveOutcome::Saved:
+    case hosts::SaveOutcome::Saved: SavedWithoutBackup(); break;
     case hosts::SaveOutcome::Kept: break;
+    case hosts::SaveOutcome::NotAFile: Box(NotAFileText(document_.Path()), platform::mb::kStopOk); break;
+    case hosts::SaveOutcome::CutOff:
+      Box("Writing the hosts file failed part way, so it may hold only part of the list. The file as it was "
+          "before this save is in " +
+              document_.LastSave().backup + ": copy it back over the hosts file.",
+          platform::mb::kStopOk);
+      break;
     case hosts::SaveOutcome::FolderMissing: main_.FileNotFound(); break;
     case hosts::SaveOutcome::CannotWrite: Box(kCannotWrite, platform::mb::kStopOk); break;
     case hosts::SaveOutcome::InUse: Box(kHostsInUse, platform::mb::kStopOk); break;
@@ -134,6 +141,14 @@ void DirectEdit::SaveChange_Click() {
     case hosts::SaveOutcome::NotRead: Box(kNotRead, platform::mb::kStopOk); break;
     case hosts::SaveOutcome::Failed: Box(kNotSaved, platform::mb::kStopOk); break;
   }
+}
+
+void DirectEdit::SavedWithoutBackup() {
+  const auto& save = document_.LastSave();
+  if (save.backupResult != hosts::BackupResult::Taken) return;
+  Box("The hosts file was saved, but without a backup: " + hosts::BackupName(save.target) +
+          " is a link, a junction or a folder, not a backup of Ravelstone's, so it was left as it is.",
+      platform::mb::kExclamationOk);
 }
 
 void DirectEdit::Find_Click() { Window().openFind(findText_, findMatchCase_, findDown_); }

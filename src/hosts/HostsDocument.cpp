@@ -49,6 +49,7 @@ FileCheck HostsDocument::Check() {
 }
 
 SaveOutcome HostsDocument::Save(const Question& mayReplace) {
+  lastSave_ = {};
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
   auto turn = lock_.take(path_);
   if (!turn) return SaveOutcome::InUse;
@@ -72,8 +73,10 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace) {
       }
     }
   }
-  switch (lines_.Save(files_, path_)) {
+  switch (lines_.Save(files_, path_, &lastSave_)) {
     case ReplaceResult::Replaced: NoteListed(); return SaveOutcome::Saved;
+    case ReplaceResult::NotAFile: return SaveOutcome::NotAFile;
+    case ReplaceResult::CutOff: return SaveOutcome::CutOff;
     case ReplaceResult::FolderMissing: return SaveOutcome::FolderMissing;
     case ReplaceResult::CannotWrite: return SaveOutcome::CannotWrite;
     case ReplaceResult::InUse: return SaveOutcome::InUse;

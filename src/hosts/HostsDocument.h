@@ -31,6 +31,8 @@ enum class SaveOutcome {
   CannotWrite,    // read-only, or no rights
   NotRead,        // the file is there but these lines were never read from it
   Failed,         // a step of writing failed; the file keeps its old bytes
+  NotAFile,       // a device, a pipe or a folder
+  CutOff,         // writing in place failed part way; the backup holds the old bytes
 };
 
 class HostsDocument {
@@ -65,6 +67,8 @@ class HostsDocument {
   // changes again while it is asked is asked about again.
   using Question = std::function<bool()>;
   SaveOutcome Save(const Question& mayReplace);
+  // What the last save did: the file it wrote, where the backup is, whether it wrote in place.
+  const ReplaceReport& LastSave() const { return lastSave_; }
 
   // Appends "ip site" unless a line already starts with the IP number. Every file is closed and
   // the turn given back before the answer, so no box is ever up while this copy holds the turn.
@@ -79,6 +83,7 @@ class HostsDocument {
   HostsLines lines_;
   // The file as listed or last saved, when the file system could tell.
   std::optional<platform::FileStat> listed_;
+  ReplaceReport lastSave_;
 };
 
 }  // namespace rs::hosts

@@ -43,7 +43,7 @@ class HostsLines {
   // replaces it in one step, with the old file's hidden and system marks. Whatever fails, the
   // file at `path` keeps its bytes and no temporary file stays behind. Declined: the file is there
   // but these lines were never read from it.
-  ReplaceResult Save(platform::FileSystem& files, const std::string& path);
+  ReplaceResult Save(platform::FileSystem& files, const std::string& path, ReplaceReport* report = nullptr);
 
   // Whether the file at `path` still holds exactly the bytes the lines were read from or last
   // saved as. Reads it once; a file that is gone, or cannot be read to its end, has changed, unless

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "hosts/Backup.h"
-
 namespace rs::hosts {
 
 using platform::FileError;
@@ -17,12 +15,19 @@ std::string TempName(const std::string& path, int n) {
   return path + ".ravelstone-" + std::to_string(n) + ".tmp";
 }
 
+// Whether a side file's name holds a plain file of its own, which the program may remove.
+bool OwnFile(platform::FileSystem& files, const std::string& name) {
+  const auto there = files.stat(name);
+  return there && there->PlainFile();
+}
+
 // Temporary files that earlier saves of this file left when they were cut off. One that another
 // copy of the program is writing is held open, so its removal fails and it stays, as it must.
+// Only plain files go: removing a link's name would, under Wine, remove what it leads to.
 void RemoveLeftovers(platform::FileSystem& files, const std::string& path) {
   for (int n = 1; n <= kTempNames; ++n) {
     const std::string name = TempName(path, n);
-    if (files.attributes(name)) files.remove(name);
+    if (OwnFile(files, name)) files.remove(name);
   }
 }
 
@@ -52,7 +57,14 @@ struct PendingTemp {
 }  // namespace
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace) {
+                                  const ExistingCheck& mayReplace, ReplaceReport* report) {
+  ReplaceReport unused;
+  ReplaceReport& done = report ? *report : unused;
+  done = {};
+  done.target = path;
+  // A device or a pipe may never end, and a folder is no file: none is opened.
+  if (const auto there = files.stat(path); there && !there->DiskFile()) return ReplaceResult::NotAFile;
+
   std::uint32_t keptAttributes = 0;
   bool existed = false;
   {
@@ -63,30 +75,38 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     } else {
       if (!probe.file->close()) return ReplaceResult::Failed;
       if (mayReplace && !mayReplace()) return ReplaceResult::Declined;
+      // The file the system reads is the one a link leads to: it is replaced, and the link stays.
+      const auto final = files.finalPath(path);
+      if (!final) return ReplaceResult::Failed;
+      done.target = *final;
       // Opening for appending writes nothing, and tells a file we may not change before any work.
-      auto writer = files.openAppend(path);
+      auto writer = files.openAppend(done.target);
       if (!writer.file) return Refused(writer.error);
       if (!writer.file->close()) return ReplaceResult::Failed;
-      const auto attributes = files.attributes(path);
+      const auto attributes = files.attributes(done.target);
       if (!attributes) return ReplaceResult::Failed;
       keptAttributes = *attributes & (attr::kHidden | attr::kSystem | attr::kArchive);
       existed = true;
     }
   }
+  const std::string& target = done.target;
 
   // Before a name is chosen, so the names of saves that never finished are free again.
-  RemoveLeftovers(files, path);
+  RemoveLeftovers(files, target);
   PendingTemp temp(files);
   for (int n = 1;; ++n) {
-    std::string name = TempName(path, n);
+    std::string name = TempName(target, n);
     auto created = files.createNew(name);
     if (created.file) {
       temp.file = std::move(created.file);
       temp.path = std::move(name);
       break;
     }
-    // Another name is worth a try only when this one is taken.
-    if (n == kTempNames || !files.attributes(name)) return Refused(created.error);
+    // Another name is worth a try only when this one is taken: by a file, by one another copy of
+    // the program holds, or by what shows as none.
+    const bool taken = created.error == FileError::Exists || created.error == FileError::SharingViolation ||
+                       files.stat(name).has_value();
+    if (n == kTempNames || !taken) return Refused(created.error);
   }
   if (!write(*temp.file) || !temp.file->flush()) return ReplaceResult::Failed;
   const bool closed = temp.file->close();
@@ -98,8 +118,12 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     return ReplaceResult::Failed;
   // Last, so that every failure before it leaves the old backup as it was; one that cannot be
   // made costs the user the way back, not the save.
-  if (existed) KeepBackup(files, path);
-  if (const auto replaced = files.replace(temp.path, path); replaced != FileError::None) return Refused(replaced);
+  if (existed) {
+    const std::string backup = BackupName(target);
+    done.backupResult = KeepBackup(files, target, backup);
+    if (done.backupResult == BackupResult::Made) done.backup = backup;
+  }
+  if (const auto replaced = files.replace(temp.path, target); replaced != FileError::None) return Refused(replaced);
   temp.path.clear();
   return ReplaceResult::Replaced;
 }

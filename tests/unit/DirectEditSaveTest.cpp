@@ -226,14 +226,16 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       EXPECT_EQ(test::ReadBytes(e.backup), harmless ? saved : c.bytes);
     });
     const auto& steps = save.steps();
-    // The save begins with a stat to check the file is as listed, which spares reading it; the
-    // writing opens it, and a stat after the replace notes the file as saved.
+    // The save begins with a stat to check the file is as listed, which spares reading it, and one
+    // that tells it is a file on disk; the writing opens it, and a stat after the replace notes the
+    // file as saved.
     ASSERT_FALSE(steps.empty());
     checkSteps = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::OpenRead) - steps.begin());
-    ASSERT_EQ(checkSteps, 1u);
-    EXPECT_EQ(steps.front(), Op::Stat);
+    ASSERT_EQ(checkSteps, 2u);
+    EXPECT_EQ(steps[0], Op::Stat);
+    EXPECT_EQ(steps[1], Op::Stat);
     EXPECT_EQ(steps.back(), Op::Stat);
-    for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
+    for (const Op op : {Op::FinalPath, Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
       EXPECT_NE(std::find(steps.begin(), steps.end(), Op::SetAttributes), steps.end());
@@ -247,13 +249,13 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     ASSERT_GE(created, 100u);
     sweep = created - 100;
     EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
-                         steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Attributes),
+                         steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Stat),
               100);
     // The backup comes last before the replace: a look for an older one, then the link.
     replaceAt = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
     ASSERT_GE(replaceAt, 2u);
     backupAt = replaceAt - 2;
-    EXPECT_EQ(steps[backupAt], Op::Attributes);
+    EXPECT_EQ(steps[backupAt], Op::Stat);
     EXPECT_EQ(steps[backupAt + 1], Op::Link);
     save.fail();
   }
@@ -281,10 +283,13 @@ TEST(SaveToFile, AFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
         break;
     }
     // A folder in its place is no longer the file listed: it counts as changed, and Yes goes on
-    // to the save that finds it cannot write. A file held past the wait is in use, and says so.
-    if (way == Way::Folder)
+    // to the save that finds it is no file. A file held past the wait is in use, and says so.
+    if (way == Way::Folder) {
       e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kYes);
-    e.p.messageBox.expect(way == Way::Held ? test::kHostsInUse : test::kSaveCannotWrite, kStopOk, test::kAppTitle);
+      e.p.messageBox.expect(test::NotAFile(e.hosts), kStopOk, test::kAppTitle);
+    } else {
+      e.p.messageBox.expect(way == Way::Held ? test::kHostsInUse : test::kSaveCannotWrite, kStopOk, test::kAppTitle);
+    }
     e.Save();
     EXPECT_TRUE(e.p.messageBox.done());
     EXPECT_TRUE(e.p.dialogs.opened.empty()) << "no browse for a file that is there";
