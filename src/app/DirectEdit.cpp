@@ -56,6 +56,7 @@ void DirectEdit::LoadList() {
     case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
     case hosts::LoadResult::TooLarge: TooLargeToList(); return;
     case hosts::LoadResult::InUse: Box(kHostsInUse, platform::mb::kStopOk); return;
+    case hosts::LoadResult::NotAFile: Box(NotAFileText(document_.Path()), platform::mb::kStopOk); return;
     default: break;
   }
   ShowAllLines();

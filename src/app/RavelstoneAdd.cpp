@@ -114,6 +114,7 @@ void Ravelstone::ActionButton_Click() {
       Box(kCannotWrite, mb::kStopOk);
       return;
     case AddOutcome::NotAdded: Box(kNotAdded, mb::kStopOk); return;
+    case AddOutcome::NotAFile: Box(NotAFileText(HostFile()), mb::kStopOk); return;
   }
 }
 

@@ -19,12 +19,21 @@ void HostsDocument::SetPath(std::string path) {
 
 void HostsDocument::NoteListed() { listed_ = files_.stat(path_); }
 
+bool HostsDocument::NoFileThere() {
+  const auto there = files_.stat(path_);
+  return there && !there->DiskFile();
+}
+
 LoadResult HostsDocument::Load() {
   listed_.reset();
   auto turn = lock_.take(path_);
   if (!turn) {
     lines_.Clear();  // as a load that fails: the list is empty, so Save has nothing to write
     return LoadResult::InUse;
+  }
+  if (NoFileThere()) {
+    lines_.Clear();
+    return LoadResult::NotAFile;
   }
   const auto loaded = lines_.Load(files_, path_);
   if (loaded == LoadResult::Read) NoteListed();
@@ -89,6 +98,7 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace) {
 AddResult HostsDocument::Add(const std::string& ip, const std::string& site) {
   const auto turn = lock_.take(path_);
   if (!turn) return {AddOutcome::InUse};
+  if (NoFileThere()) return {AddOutcome::NotAFile};
   auto reading = files_.openRead(path_);
   // A file held by another program is there: browsing for it would only mislead.
   if (!reading.file)

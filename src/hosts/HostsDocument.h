@@ -15,7 +15,8 @@
 
 namespace rs::hosts {
 
-enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded };
+// NotAFile: a device, a pipe or a folder, which is never read: its reads may never end.
+enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded, NotAFile };
 
 struct AddResult {
   AddOutcome outcome;
@@ -76,6 +77,8 @@ class HostsDocument {
 
  private:
   void NoteListed();
+  // Whether the path leads to a device, a pipe or a folder: told by a stat, before any open.
+  bool NoFileThere();
 
   platform::FileSystem& files_;
   platform::HostsLock& lock_;

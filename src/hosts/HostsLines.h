@@ -30,6 +30,7 @@ enum class LoadResult {
   ReadFailed,  // a read failed on the way; nothing is kept
   TooLarge,    // the file does not fit in memory; nothing is kept
   InUse,       // another program held it for longer than its holds are waited for; nothing is kept
+  NotAFile,    // a device, a pipe or a folder: not read at all
 };
 
 enum class FileCheck { Unchanged, Changed, InUse };

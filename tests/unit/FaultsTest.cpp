@@ -112,7 +112,7 @@ TEST(Faults, AddOfADuplicateChangesNothingWhicheverStepFails) {
       r.Main().type(main_id::IPnumberT, "10.0.0.1");
       const auto& failing = run.failing();
       bool questioned = false;
-      if (failing && failing->index == 0) {  // the open for reading
+      if (failing && failing->op == Op::OpenRead && failing->index < asked) {  // the open for reading
         r.p.messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
         r.p.dialogs.cancel();
       } else if (failing && failing->index < asked && failing->op == Op::Read) {
