@@ -54,6 +54,60 @@ struct PendingTemp {
   std::string path;
 };
 
+// Passes everything on to the file, counting the bytes written, so writing in place can cut the
+// file at the end of the new bytes.
+class CountingFile final : public platform::File {
+ public:
+  explicit CountingFile(platform::File& inner) : inner_(inner) {}
+  std::optional<std::size_t> read(char* buffer, std::size_t size) override { return inner_.read(buffer, size); }
+  bool write(const char* data, std::size_t size) override {
+    if (!inner_.write(data, size)) return false;
+    written_ += size;
+    return true;
+  }
+  bool flush() override { return inner_.flush(); }
+  std::optional<std::uint64_t> size() override { return inner_.size(); }
+  bool truncate(std::uint64_t length) override { return inner_.truncate(length); }
+  bool close() override { return inner_.close(); }
+  FileError lastError() const override { return inner_.lastError(); }
+  std::uint64_t written() const { return written_; }
+
+ private:
+  platform::File& inner_;
+  std::uint64_t written_ = 0;
+};
+
+std::string LeafName(const std::string& path) {
+  const auto cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// Writes the new bytes over the file itself, which keeps its names, its security and its mount:
+// a flushed copy of the old bytes first, beside it or, where the folder refuses or the name is
+// taken, in the program's own folder; without one nothing is written. Not atomic: a write cut off
+// leaves part of the new bytes, and says so.
+ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& target, const ContentWriter& write,
+                           bool folderRefuses, ReplaceReport& done) {
+  std::string backup = BackupName(target);
+  BackupResult kept = folderRefuses ? BackupResult::NotMade : KeepBackup(files, target, backup, BackupWay::Copy);
+  if (kept != BackupResult::Made) {
+    if (const auto own = files.ownFolder()) {
+      backup = *own + BackupName(LeafName(target));
+      kept = KeepBackup(files, target, backup, BackupWay::Copy);
+    }
+  }
+  if (kept != BackupResult::Made) return folderRefuses ? ReplaceResult::CannotWrite : ReplaceResult::Failed;
+  done.backup = backup;
+  done.backupResult = kept;
+  done.inPlace = true;
+  auto opened = files.openWrite(target);
+  if (!opened.file) return Refused(opened.error);
+  CountingFile counting(*opened.file);
+  const bool written = write(counting) && opened.file->truncate(counting.written()) && opened.file->flush();
+  if (!opened.file->close() || !written) return ReplaceResult::CutOff;
+  return ReplaceResult::Replaced;
+}
+
 }  // namespace
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
@@ -63,7 +117,8 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   done = {};
   done.target = path;
   // A device or a pipe may never end, and a folder is no file: none is opened.
-  if (const auto there = files.stat(path); there && !there->DiskFile()) return ReplaceResult::NotAFile;
+  const auto there = files.stat(path);
+  if (there && !there->DiskFile()) return ReplaceResult::NotAFile;
 
   std::uint32_t keptAttributes = 0;
   bool existed = false;
@@ -90,6 +145,12 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     }
   }
   const std::string& target = done.target;
+  // All the file's names must show the new bytes: a new file would take only this one. A file
+  // whose names cannot be counted is written in place too, which keeps whatever it has.
+  if (existed) {
+    const auto now = there ? there : files.stat(target);
+    if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done);
+  }
 
   // Before a name is chosen, so the names of saves that never finished are free again.
   RemoveLeftovers(files, target);
@@ -106,12 +167,25 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     // the program holds, or by what shows as none.
     const bool taken = created.error == FileError::Exists || created.error == FileError::SharingViolation ||
                        files.stat(name).has_value();
+    // A folder that refuses new files may still hold a file that can be written.
+    if (existed && !taken && created.error == FileError::AccessDenied)
+      return WriteInPlace(files, target, write, true, done);
     if (n == kTempNames || !taken) return Refused(created.error);
   }
   if (!write(*temp.file) || !temp.file->flush()) return ReplaceResult::Failed;
   const bool closed = temp.file->close();
   temp.file.reset();
   if (!closed) return ReplaceResult::Failed;
+  const auto inPlace = [&] {
+    files.remove(temp.path);
+    temp.path.clear();
+    return WriteInPlace(files, target, write, false, done);
+  };
+  // A new file gets the folder's security, not the old file's: who may read it must not change.
+  if (existed) {
+    const auto old = files.security(target), fresh = files.security(temp.path);
+    if (old && fresh && *old != *fresh) return inPlace();
+  }
   // Marked before the move, so the file is never there without its marks.
   if ((keptAttributes & (attr::kHidden | attr::kSystem)) &&
       files.setAttributes(temp.path, keptAttributes) != FileError::None)
@@ -123,7 +197,10 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     done.backupResult = KeepBackup(files, target, backup);
     if (done.backupResult == BackupResult::Made) done.backup = backup;
   }
-  if (const auto replaced = files.replace(temp.path, target); replaced != FileError::None) return Refused(replaced);
+  const auto replaced = files.replace(temp.path, target);
+  // A mount point keeps its name: the new bytes can only go into the file there.
+  if (replaced == FileError::NotReplaceable) return inPlace();
+  if (replaced != FileError::None) return Refused(replaced);
   temp.path.clear();
   return ReplaceResult::Replaced;
 }

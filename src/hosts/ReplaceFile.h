@@ -5,7 +5,12 @@
 // file left when they were cut off are removed on the way.
 //
 // The file is the one its path leads to: through a link, the link's target is replaced and the
-// link stays. A device, a pipe or a folder is refused before anything is opened.
+// link stays. A device, a pipe or a folder is refused before anything is opened. Where a new file
+// could not be the old one in every way, the new bytes are written over the old ones in place
+// instead, after a flushed copy of them is kept as the backup: a file with more than one name, a
+// name that is a mount point, a folder that refuses new files, or a new file whose security would
+// not read back as the old one's. That way is not atomic: a write cut off there leaves part of the
+// new bytes (CutOff), and the backup holds the old ones.
 #pragma once
 
 #include <functional>

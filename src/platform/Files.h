@@ -111,8 +111,8 @@ class FileSystem {
   // Who may do what with the file, as text two files can be compared by; nothing where the file
   // system cannot tell, and then any two files count as alike.
   virtual std::optional<std::string> security(const std::string& /*path*/) { return std::nullopt; }
-  // A folder of the program's own for a backup the file's folder refuses, made when missing;
-  // nothing where there is none.
+  // A folder of the program's own for a backup the file's folder refuses, made when missing, with
+  // the separator a name follows; nothing where there is none.
   virtual std::optional<std::string> ownFolder() { return std::nullopt; }
 };
 

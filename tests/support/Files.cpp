@@ -128,7 +128,10 @@ void RealFiles::unlock(const std::string& path) {
 #ifdef _WIN32
 Opened RealFiles::openRead(const std::string& path) { return inner_->openRead(path); }
 Opened RealFiles::openAppend(const std::string& path) { return inner_->openAppend(path); }
-Opened RealFiles::createNew(const std::string& path) { return inner_->createNew(path); }
+Opened RealFiles::createNew(const std::string& path) {
+  if (closedFolders.contains(path.substr(0, path.find_last_of("\\/") + 1))) return {nullptr, FileError::AccessDenied};
+  return inner_->createNew(path);
+}
 Opened RealFiles::openWrite(const std::string& path) { return inner_->openWrite(path); }
 std::optional<platform::FileStat> RealFiles::stat(const std::string& path, FileError* error) {
   return inner_->stat(path, error);
@@ -180,6 +183,7 @@ Opened RealFiles::openAppend(const std::string& path) {
 }
 Opened RealFiles::createNew(const std::string& path) {
   if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
+  if (closedFolders.contains(path.substr(0, path.find_last_of("\\/") + 1))) return {nullptr, FileError::AccessDenied};
   return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, true);
 }
 Opened RealFiles::openWrite(const std::string& path) {
@@ -336,7 +340,11 @@ std::optional<std::string> RealFiles::security(const std::string& path) {
 std::optional<std::string> RealFiles::ownFolder() {
   if (ownFolderPath.empty()) return std::nullopt;
   MakeDir(ownFolderPath);
-  return ownFolderPath;
+#ifdef _WIN32
+  return ownFolderPath + "\\";
+#else
+  return ownFolderPath + "/";
+#endif
 }
 
 TempDir::TempDir() {
@@ -458,6 +466,14 @@ void MakeLink(const std::string& target, const std::string& at) {
     throw std::runtime_error("cannot link " + at);
 }
 
+void SetMode(const std::string& path, const std::string& octal) {
+  if (RunUnix("chmod " + octal + " '" + UnixName(path) + "'") != 0) throw std::runtime_error("cannot chmod " + path);
+}
+
+bool HasMode(const std::string& path, const std::string& octal) {
+  return RunUnix("test \"$(stat -c %a '" + UnixName(path) + "')\" = " + octal) == 0;
+}
+
 void RemoveLink(const std::string& path) {
   const std::string unixName = UnixName(path);
   if (unixName.empty()) {
@@ -480,6 +496,16 @@ void MakeLink(const std::string& target, const std::string& at) {
 }
 
 void RemoveLink(const std::string& path) { ::unlink(Native(path).c_str()); }
+
+void SetMode(const std::string& path, const std::string& octal) {
+  if (::chmod(Native(path).c_str(), static_cast<mode_t>(std::stoi(octal, nullptr, 8))) != 0)
+    throw std::runtime_error("cannot chmod " + path);
+}
+
+bool HasMode(const std::string& path, const std::string& octal) {
+  struct stat st {};
+  return ::stat(Native(path).c_str(), &st) == 0 && (st.st_mode & 07777) == static_cast<mode_t>(std::stoi(octal, nullptr, 8));
+}
 
 bool IsLink(const std::string& path) { return fs::is_symlink(Native(path)); }
 #endif

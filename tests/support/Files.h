@@ -39,8 +39,11 @@ class RealFiles final : public platform::FileSystem {
   std::optional<std::string> ownFolder() override;
   // Natively, link() fails as on a file system without links, so copy() makes the backups.
   bool noLinks = false;
-  // Names whose replace is refused as a mount point's is, natively.
+  // Names whose replace is refused as a mount point's is.
   std::set<std::string> mountPoints;
+  // Folders (paths ending in their separator) that refuse new files, as one the user may not
+  // write to does even for root.
+  std::set<std::string> closedFolders;
   // The folder ownFolder() gives; none while empty.
   std::string ownFolderPath;
 
@@ -83,6 +86,9 @@ void MakeLink(const std::string& target, const std::string& at);
 void RemoveLink(const std::string& path);
 // Whether `path` is a symbolic link itself, as the file system under it (Unix, under Wine) has it.
 bool IsLink(const std::string& path);
+// Sets the Unix mode of the file (under Wine, of the Unix file), and tells it.
+void SetMode(const std::string& path, const std::string& octal);
+bool HasMode(const std::string& path, const std::string& octal);
 
 // Wraps another file system and fails one chosen step, or holds it as another program would;
 // records every step it passes on.

@@ -202,9 +202,10 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       edit(e, e.Open(c.bytes, c.marks));
       run.begin(e.faulty);
       // A stat that fails costs only a read: the check compares the bytes instead, and the one after
-      // the replace leaves the next check to do so. A backup that cannot be made does not stop the save.
-      const bool harmless =
-          k < checkSteps || (k >= sweep && k < created) || (k >= backupAt && k < replaceAt) || k > replaceAt;
+      // the replace leaves the next check to do so. A backup that cannot be made does not stop the
+      // save, and security that cannot be read is taken as alike.
+      const bool harmless = k < checkSteps || (k >= sweep && k < created) || (k >= backupAt && k < replaceAt) ||
+                            k > replaceAt || run.failing()->op == Op::Security;
       if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
       EXPECT_TRUE(e.p.messageBox.done());

@@ -345,7 +345,7 @@ std::optional<std::string> Win32FileSystem::ownFolder() {
   if (!::CreateDirectoryA(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
   const DWORD a = ::GetFileAttributesA(folder.c_str());
   if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-  return folder;
+  return folder + "\\";
 }
 
 }  // namespace rs::platform::win32
