@@ -57,6 +57,7 @@ void DirectEdit::LoadList() {
     case hosts::LoadResult::TooLarge: TooLargeToList(); return;
     case hosts::LoadResult::InUse: Box(kHostsInUse, platform::mb::kStopOk); return;
     case hosts::LoadResult::NotAFile: Box(NotAFileText(document_.Path()), platform::mb::kStopOk); return;
+    case hosts::LoadResult::Unicode: Box(kUnicodeHosts, platform::mb::kStopOk); return;
     default: break;
   }
   ShowAllLines();
@@ -129,6 +130,7 @@ void DirectEdit::SaveChange_Click() {
     case hosts::SaveOutcome::Saved: SavedWithoutBackup(); break;
     case hosts::SaveOutcome::Kept: break;
     case hosts::SaveOutcome::NotAFile: Box(NotAFileText(document_.Path()), platform::mb::kStopOk); break;
+    case hosts::SaveOutcome::Unicode: Box(kUnicodeHosts, platform::mb::kStopOk); break;
     case hosts::SaveOutcome::CutOff:
       Box("Writing the hosts file failed part way, so it may hold only part of the list. The file as it was "
           "before this save is in " +

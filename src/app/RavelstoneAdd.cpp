@@ -115,6 +115,7 @@ void Ravelstone::ActionButton_Click() {
       return;
     case AddOutcome::NotAdded: Box(kNotAdded, mb::kStopOk); return;
     case AddOutcome::NotAFile: Box(NotAFileText(HostFile()), mb::kStopOk); return;
+    case AddOutcome::Unicode: Box(kUnicodeHosts, mb::kStopOk); return;
   }
 }
 

@@ -1,8 +1,10 @@
 #include "hosts/AddScan.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "hosts/Fields.h"
+#include "hosts/Text.h"
 
 namespace rs::hosts {
 
@@ -31,6 +33,8 @@ ScanResult ScanForFirstField(platform::File& file, std::string_view field) {
       splitter.Finish(check);
       break;
     }
+    if (result.start.size() < kUnicodeProbe)
+      result.start.append(buffer.get(), std::min(*got, kUnicodeProbe - result.start.size()));
     if (!splitter.Feed(std::string_view(buffer.get(), *got), check)) break;
   }
   result.bytes = splitter.Bytes();

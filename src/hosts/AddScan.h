@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "hosts/LineEnds.h"
@@ -20,6 +21,7 @@ struct ScanResult {
   std::uint64_t bytes = 0;  // bytes read
   std::optional<char> lastByte;
   LineEnds ends;
+  std::string start;        // the file's first bytes, up to kUnicodeProbe of them
 };
 
 // Reads the file from its current position, stopping at the first line whose first field equals

@@ -5,6 +5,7 @@
 
 #include "hosts/AddEntry.h"
 #include "hosts/AddScan.h"
+#include "hosts/Text.h"
 
 namespace rs::hosts {
 
@@ -14,6 +15,7 @@ void HostsDocument::SetPath(std::string path) {
   if (path == path_) return;
   path_ = std::move(path);
   listed_.reset();
+  unicode_ = false;
   lines_.ForgetFile();
 }
 
@@ -26,6 +28,7 @@ bool HostsDocument::NoFileThere() {
 
 LoadResult HostsDocument::Load() {
   listed_.reset();
+  unicode_ = false;
   auto turn = lock_.take(path_);
   if (!turn) {
     lines_.Clear();  // as a load that fails: the list is empty, so Save has nothing to write
@@ -36,7 +39,14 @@ LoadResult HostsDocument::Load() {
     return LoadResult::NotAFile;
   }
   const auto loaded = lines_.Load(files_, path_);
-  if (loaded == LoadResult::Read) NoteListed();
+  if (loaded != LoadResult::Read) return loaded;
+  // Listed, its lines would be one character long, and saved, an ANSI file of them.
+  if (LooksLikeUtf16(lines_.Start(kUnicodeProbe))) {
+    lines_.Clear();
+    unicode_ = true;
+    return LoadResult::Unicode;
+  }
+  NoteListed();
   return loaded;
 }
 
@@ -59,6 +69,7 @@ FileCheck HostsDocument::Check() {
 
 SaveOutcome HostsDocument::Save(const Question& mayReplace) {
   lastSave_ = {};
+  if (unicode_) return SaveOutcome::Unicode;
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
   auto turn = lock_.take(path_);
   if (!turn) return SaveOutcome::InUse;
@@ -107,6 +118,7 @@ AddResult HostsDocument::Add(const std::string& ip, const std::string& site) {
   const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
   reading.file->close();
   reading.file.reset();
+  if (LooksLikeUtf16(scan.start)) return {AddOutcome::Unicode};
   // Lines never read may hold the IP number already.
   if (!scan.found && scan.readFailed) return {readHeld ? AddOutcome::InUse : AddOutcome::ReadFailed};
 

@@ -15,8 +15,9 @@
 
 namespace rs::hosts {
 
-// NotAFile: a device, a pipe or a folder, which is never read: its reads may never end.
-enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded, NotAFile };
+// NotAFile: a device, a pipe or a folder, which is never read: its reads may never end. Unicode: a
+// file in UTF-16, to which an ANSI line would be garbage.
+enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded, NotAFile, Unicode };
 
 struct AddResult {
   AddOutcome outcome;
@@ -33,6 +34,7 @@ enum class SaveOutcome {
   NotRead,        // the file is there but these lines were never read from it
   Failed,         // a step of writing failed; the file keeps its old bytes
   NotAFile,       // a device, a pipe or a folder
+  Unicode,        // the file was refused at its load as UTF-16
   CutOff,         // writing in place failed part way; the backup holds the old bytes
 };
 
@@ -87,6 +89,7 @@ class HostsDocument {
   // The file as listed or last saved, when the file system could tell.
   std::optional<platform::FileStat> listed_;
   ReplaceReport lastSave_;
+  bool unicode_ = false;  // the last load refused the file as UTF-16
 };
 
 }  // namespace rs::hosts

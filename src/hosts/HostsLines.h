@@ -31,6 +31,7 @@ enum class LoadResult {
   TooLarge,    // the file does not fit in memory; nothing is kept
   InUse,       // another program held it for longer than its holds are waited for; nothing is kept
   NotAFile,    // a device, a pipe or a folder: not read at all
+  Unicode,     // in UTF-16, which the resolver does not read; nothing is kept
 };
 
 enum class FileCheck { Unchanged, Changed, InUse };
@@ -53,6 +54,8 @@ class HostsLines {
 
   void Clear();
   std::size_t Size() const { return lines_.size(); }
+  // The first bytes of the file as read, up to `n`.
+  std::string_view Start(std::size_t n) const { return {bytes_.get(), std::min(n, size_)}; }
   // The line's exact text, without its line end; valid until the next change to the lines.
   std::string_view Line(std::size_t index) const;
   // Both do nothing, and say so, when no line has that index. Each change is kept for Undo.

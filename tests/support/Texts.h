@@ -57,6 +57,10 @@ inline constexpr const char* kRestartAsAdministrator =
 // Add, the editor's load and Save to file, when another program held the hosts file for longer than
 // the program waits.
 inline constexpr const char* kHostsInUse = "The hosts file is in use by another program, so nothing was changed.";
+// The same three, for a hosts file in UTF-16.
+inline constexpr const char* kUnicodeHosts =
+    "The hosts file is saved as Unicode (UTF-16), which the system's name resolver does not read, so nothing "
+    "was changed. Save it as ANSI (in Notepad: Save As, Encoding ANSI), then try again.";
 // The same three, when the path leads to no file on disk.
 inline std::string NotAFile(std::string_view path) {
   return std::string(path) +
