@@ -1,7 +1,8 @@
 // Save to file on the real program under Wine, as a hostile tester would try it, with the sha256 of
 // every file involved taken before and after: Unix links planted at the temporary file's and the
 // backup's names (their targets untouched), a linked hosts file (its target saved, the link kept),
-// modes 600 and 640 (kept), two hard links (both show the save), a read-only old backup (replaced).
+// modes 600 and 640 (kept), two hard links (both show the save), a bind-mounted hosts file (saved in
+// place), a read-only old backup (replaced).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,6 +154,25 @@ TEST(SideFiles, ModesAndHardLinksAreKeptByWritingInPlace) {
       EXPECT_EQ(Sha(second), ShaOf(kSaved)) << "both names show the save";
     }
   }
+}
+
+// As /etc/hosts is in a container: a file bind-mounted over the name, which no rename may replace.
+// Mounted only inside the private mount namespace scripts/test.sh runs in, never the machine's own.
+TEST(SideFiles, ABindMountedHostsFileIsSavedInPlace) {
+  TempDir dir, outside;
+  const std::string hosts = dir.File("hosts", "stand-in under the mount\r\n");
+  const std::string real = outside.File("hosts", kOld);
+  const auto mounted = RunUnix("[ -n \"$RAVELSTONE_OUTER_MNT\" ] && [ \"$(readlink /proc/self/ns/mnt)\" != "
+                               "\"$RAVELSTONE_OUTER_MNT\" ] && mount --bind " +
+                               Quoted(real) + " " + Quoted(hosts));
+  if (mounted.status != 0) GTEST_SKIP() << "no private mount namespace to mount in: " << mounted.output;
+  setting::Write(hosts);
+  EditAndSave(dir.path());
+  EXPECT_EQ(Sha(hosts), ShaOf(kSaved));
+  EXPECT_EQ(Sha(dir.path() + "\\hosts.ravelstone.bak"), ShaOf(kOld));
+  for (const auto& name : FolderNames(dir.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  Unix("umount " + Quoted(hosts));
+  EXPECT_EQ(Sha(real), ShaOf(kSaved)) << "the file under the mount is the one written";
 }
 
 TEST(SideFiles, AReadOnlyOldBackupIsReplaced) {
