@@ -138,13 +138,13 @@ FileBytes MergedBytes(std::span<const MergePiece> pieces, const MergeSide& list,
   FileBytes merged;
   merged.capacity = size + end.size() + 2 + (std::size_t{64} << 10);
   merged.bytes = std::make_unique_for_overwrite<char[]>(merged.capacity);
-  WriteMerged(pieces, list, file, [&](std::string_view bytes) {
-    std::memcpy(merged.bytes.get() + merged.size, bytes.data(), bytes.size());
+  const auto put = [&](std::string_view bytes) {
+    if (!bytes.empty()) std::memcpy(merged.bytes.get() + merged.size, bytes.data(), bytes.size());
     merged.size += bytes.size();
     return true;
-  });
-  std::memcpy(merged.bytes.get() + merged.size, end.data(), end.size());
-  merged.size += end.size();
+  };
+  WriteMerged(pieces, list, file, put);
+  put(end);
   merged.result = LoadResult::Read;
   return merged;
 }
