@@ -183,9 +183,16 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     return WriteInPlace(files, target, write, false, done);
   };
   // A new file gets the folder's security, not the old file's: who may read it must not change.
+  // It is given the old one's, where that differs, and what it then reads back as must be the old
+  // one's. Under Wine it never is (a mode of 600 comes back as 775), and the file is written in place.
   if (existed) {
-    const auto old = files.security(target), fresh = files.security(temp.path);
-    if (old && fresh && *old != *fresh) return inPlace();
+    const auto old = files.security(target);
+    auto fresh = files.security(temp.path);
+    if (old && fresh && *old != *fresh) {
+      files.copySecurity(target, temp.path);
+      fresh = files.security(temp.path);
+      if (!fresh || *old != *fresh) return inPlace();
+    }
   }
   // Marked before the move, so the file is never there without its marks.
   if ((keptAttributes & (attr::kHidden | attr::kSystem)) &&

@@ -1,6 +1,6 @@
 // Replacing a file's whole content safely: the new bytes go to a flushed temporary file beside the
-// file, which then takes the file's place in one step, with the old file's hidden and system
-// marks; the old file stays beside it as its backup (hosts/Backup.h). Whatever fails, the file
+// file, which then takes the file's place in one step, with the old file's access list (and owner,
+// where the system allows) and its hidden and system marks; the old file stays beside it as its backup (hosts/Backup.h). Whatever fails, the file
 // keeps its old bytes and no temporary file stays behind; those that earlier replaces of the same
 // file left when they were cut off are removed on the way.
 //

@@ -111,6 +111,9 @@ class FileSystem {
   // Who may do what with the file, as text two files can be compared by; nothing where the file
   // system cannot tell, and then any two files count as alike.
   virtual std::optional<std::string> security(const std::string& /*path*/) { return std::nullopt; }
+  // Gives `to` the access list of `from`, and its owner where the system allows. Other where the
+  // file system has none to give; what `to` then has is for security() to tell.
+  virtual FileError copySecurity(const std::string& /*from*/, const std::string& /*to*/) { return FileError::Other; }
   // A folder of the program's own for a backup the file's folder refuses, made when missing, with
   // the separator a name follows; nothing where there is none.
   virtual std::optional<std::string> ownFolder() { return std::nullopt; }

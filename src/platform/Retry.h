@@ -49,6 +49,9 @@ class RetryingFileSystem final : public FileSystem {
   std::optional<FileStat> stat(const std::string& path, FileError* error) override { return inner_.stat(path, error); }
   std::optional<std::string> finalPath(const std::string& path) override { return inner_.finalPath(path); }
   std::optional<std::string> security(const std::string& path) override { return inner_.security(path); }
+  FileError copySecurity(const std::string& from, const std::string& to) override {
+    return inner_.copySecurity(from, to);
+  }
   std::optional<std::string> ownFolder() override { return inner_.ownFolder(); }
 
   // Runs `attempt` until `busy` says its answer is no hold, or the time is up; the last answer.

@@ -138,6 +138,9 @@ std::optional<platform::FileStat> RealFiles::stat(const std::string& path, FileE
 }
 std::optional<std::string> RealFiles::finalPath(const std::string& path) { return inner_->finalPath(path); }
 std::optional<std::string> RealFiles::security(const std::string& path) { return inner_->security(path); }
+FileError RealFiles::copySecurity(const std::string& from, const std::string& to) {
+  return inner_->copySecurity(from, to);
+}
 FileError RealFiles::rename(const std::string& from, const std::string& to) { return inner_->rename(from, to); }
 FileError RealFiles::replace(const std::string& from, const std::string& to) {
   if (mountPoints.contains(to)) return FileError::NotReplaceable;
@@ -335,6 +338,17 @@ std::optional<std::string> RealFiles::security(const std::string& path) {
   return std::to_string(st.st_mode & 07555) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
 }
 
+#endif
+
+#ifndef _WIN32
+FileError RealFiles::copySecurity(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (!copiesSecurity) return FileError::Other;
+  if (::stat(Native(from).c_str(), &st) != 0) return FromErrno(errno, from);
+  if (::chown(Native(to).c_str(), st.st_uid, st.st_gid) != 0 || ::chmod(Native(to).c_str(), st.st_mode & 07777) != 0)
+    return FromErrno(errno, to);
+  return FileError::None;
+}
 #endif
 
 std::optional<std::string> RealFiles::ownFolder() {
@@ -657,6 +671,10 @@ std::optional<std::string> FaultyFiles::security(const std::string& path) {
   if (shouldFail(Op::Security, path)) return std::nullopt;
   return inner_.security(path);
 }
+FileError FaultyFiles::copySecurity(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::CopySecurity, to)) return FileError::Other;
+  return inner_.copySecurity(from, to);
+}
 std::optional<std::string> FaultyFiles::ownFolder() {
   if (shouldFail(Op::OwnFolder, "")) return std::nullopt;
   return inner_.ownFolder();
@@ -685,6 +703,7 @@ const char* ToString(FaultyFiles::Op op) {
     case Op::Stat: return "stat";
     case Op::FinalPath: return "finalPath";
     case Op::Security: return "security";
+    case Op::CopySecurity: return "copySecurity";
     case Op::OwnFolder: return "ownFolder";
   }
   return "?";

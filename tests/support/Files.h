@@ -36,7 +36,11 @@ class RealFiles final : public platform::FileSystem {
   std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error = nullptr) override;
   std::optional<std::string> finalPath(const std::string& path) override;
   std::optional<std::string> security(const std::string& path) override;
+  platform::FileError copySecurity(const std::string& from, const std::string& to) override;
   std::optional<std::string> ownFolder() override;
+  // Natively, copySecurity() gives the mode, owner and group, as Windows gives an access list; off,
+  // it gives nothing, as Wine gives a mode that never reads back as the old one's.
+  bool copiesSecurity = false;
   // Natively, link() fails as on a file system without links, so copy() makes the backups.
   bool noLinks = false;
   // Names whose replace is refused as a mount point's is.
@@ -96,7 +100,8 @@ class FaultyFiles final : public platform::FileSystem {
  public:
   enum class Op {
     OpenRead, OpenAppend, CreateNew, OpenWrite, Read, Write, Flush, Size, Truncate, Close,
-    Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy, Stat, FinalPath, Security, OwnFolder,
+    Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy, Stat, FinalPath, Security, CopySecurity,
+    OwnFolder,
   };
   struct Step {
     Op op;
@@ -118,6 +123,7 @@ class FaultyFiles final : public platform::FileSystem {
   std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error = nullptr) override;
   std::optional<std::string> finalPath(const std::string& path) override;
   std::optional<std::string> security(const std::string& path) override;
+  platform::FileError copySecurity(const std::string& from, const std::string& to) override;
   std::optional<std::string> ownFolder() override;
 
   // Steps a hold can refuse: those that open the file, read or write it, or give it a new name.

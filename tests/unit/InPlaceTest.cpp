@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"
@@ -99,6 +103,25 @@ TEST(InPlace, EachCaseSavesOverTheFileAndKeepsAFlushedBackup) {
     EXPECT_EQ(e.Bytes(), "again\r\nchanged\r\n");
     EXPECT_EQ(test::ReadBytes(e.Backup()), kSaved);
   }
+}
+
+TEST(InPlace, WhereTheNewFileCanBeGivenTheOldOnesSecurityTheSaveStaysAtomic) {
+#ifdef _WIN32
+  // Wine gives a copied access list as a mode that never reads back as the old one's (600 comes
+  // back as 775): there the file of mode 600 above is written in place.
+  if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version")) GTEST_SKIP() << "under Wine";
+#endif
+  Editor e(Case::OwnMode);
+  e.real.copiesSecurity = true;
+  e.faulty.log.clear();
+  e.Save();
+  EXPECT_TRUE(e.p.messageBox.shown.empty());
+  EXPECT_EQ(e.Bytes(), kSaved);
+  EXPECT_TRUE(test::HasMode(e.hosts, "600"));
+  EXPECT_EQ(test::ReadBytes(e.backup), kOld);
+  const auto& steps = e.faulty.log;
+  EXPECT_NE(std::find(steps.begin(), steps.end(), Op::Replace), steps.end());
+  EXPECT_EQ(std::find(steps.begin(), steps.end(), Op::OpenWrite), steps.end()) << "not written in place";
 }
 
 TEST(InPlace, ALongerFileIsCutToTheNewLength) {

@@ -337,6 +337,30 @@ std::optional<std::string> Win32FileSystem::security(const std::string& path) {
   return out;
 }
 
+FileError Win32FileSystem::copySecurity(const std::string& from, const std::string& to) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoA(from.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return LastFileError();
+  // A list of the file's own stays its own; one taken from the folder is taken from it again.
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  const SECURITY_INFORMATION which =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const DWORD set = ::SetNamedSecurityInfoA(const_cast<char*>(to.c_str()), SE_FILE_OBJECT, which, nullptr, nullptr,
+                                            dacl, nullptr);
+  // The owner only where this process may give it away.
+  if (set == ERROR_SUCCESS)
+    ::SetNamedSecurityInfoA(const_cast<char*>(to.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr,
+                            nullptr, nullptr);
+  ::LocalFree(descriptor);
+  return FileErrorFromWin32(set);
+}
+
 std::optional<std::string> Win32FileSystem::ownFolder() {
   char base[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableA("LOCALAPPDATA", base, MAX_PATH);

@@ -21,6 +21,7 @@ class Win32FileSystem final : public FileSystem {
   std::optional<FileStat> stat(const std::string& path, FileError* error) override;
   std::optional<std::string> finalPath(const std::string& path) override;
   std::optional<std::string> security(const std::string& path) override;
+  FileError copySecurity(const std::string& from, const std::string& to) override;
   std::optional<std::string> ownFolder() override;
 };
 
