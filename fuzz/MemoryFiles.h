@@ -39,8 +39,13 @@ class MemoryFiles final : public platform::FileSystem {
   platform::Opened openRead(const std::string& path) override { return open(path, false, false, false); }
   platform::Opened openAppend(const std::string& path) override { return open(path, true, false, true); }
   platform::Opened createNew(const std::string& path) override {
-    if (entries_.contains(path)) return {nullptr, platform::FileError::AccessDenied};
+    if (entries_.contains(path)) return {nullptr, platform::FileError::Exists};
     return open(path, true, true, false);
+  }
+
+  platform::Opened openWrite(const std::string& path) override {
+    if (!entries_.contains(path)) return {nullptr, platform::FileError::NotFound};
+    return open(path, true, false, false);
   }
 
   platform::FileError rename(const std::string& from, const std::string& to) override {
@@ -71,6 +76,10 @@ class MemoryFiles final : public platform::FileSystem {
     if (it == entries_.end()) return platform::FileError::NotFound;
     it->second->attributes = attributes;
     return platform::FileError::None;
+  }
+  std::optional<std::string> finalPath(const std::string& path) override {
+    if (!entries_.contains(path)) return std::nullopt;
+    return path;
   }
   // Each entry is its own file; a write moves its time on, so a stamp tells every change.
   std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error) override {

@@ -37,9 +37,12 @@ std::uint32_t Marks(Choices& choices) {
   return pick[choices.between(0, 3)];
 }
 
+// The hosts file, and beside it at most its backup, a copy here as memory has no links: no
+// temporary file stays.
 void CheckOnlyHosts(const MemoryFiles& files) {
   const auto names = files.names();
-  RS_FUZZ_CHECK(names.size() == 1 && names[0] == kHosts);
+  RS_FUZZ_CHECK(!names.empty() && names[0] == kHosts);
+  RS_FUZZ_CHECK(names.size() == 1 || (names.size() == 2 && names[1] == kHosts + ".ravelstone.bak"));
 }
 
 void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, Choices& choices) {

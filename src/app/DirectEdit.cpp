@@ -88,6 +88,8 @@ void DirectEdit::LoadList() {
     case hosts::LoadResult::NotFound: main_.FileNotFound(); return;
     case hosts::LoadResult::TooLarge: TooLargeToList(); return;
     case hosts::LoadResult::InUse: Box(kHostsInUse, platform::mb::kStopOk); return;
+    case hosts::LoadResult::NotAFile: Box(NotAFileText(document_.Path()), platform::mb::kStopOk); return;
+    case hosts::LoadResult::Unicode: Box(kUnicodeHosts, platform::mb::kStopOk); return;
     default: break;
   }
   ShowAllLines();
@@ -166,10 +168,21 @@ void DirectEdit::SaveChange_Click() {
         }
       });
   switch (saved) {
-    case hosts::SaveOutcome::Saved:
+    case hosts::SaveOutcome::Saved: SavedWithoutBackup(); break;
     case hosts::SaveOutcome::Kept: break;
     // The list shows the file as saved, other program's lines and all, at the same place.
-    case hosts::SaveOutcome::Merged: ShowListAgain(top); break;
+    case hosts::SaveOutcome::Merged:
+      ShowListAgain(top);
+      SavedWithoutBackup();
+      break;
+    case hosts::SaveOutcome::NotAFile: Box(NotAFileText(document_.Path()), platform::mb::kStopOk); break;
+    case hosts::SaveOutcome::Unicode: Box(kUnicodeHosts, platform::mb::kStopOk); break;
+    case hosts::SaveOutcome::CutOff:
+      Box("Writing the hosts file failed part way, so it may hold only part of the list. The file as it was "
+          "before this save is in " +
+              document_.LastSave().backup + ": copy it back over the hosts file.",
+          platform::mb::kStopOk);
+      break;
     case hosts::SaveOutcome::FolderMissing: main_.FileNotFound(); break;
     case hosts::SaveOutcome::CannotWrite: Box(kCannotWrite, platform::mb::kStopOk); break;
     case hosts::SaveOutcome::InUse: Box(kHostsInUse, platform::mb::kStopOk); break;
@@ -177,6 +190,14 @@ void DirectEdit::SaveChange_Click() {
     case hosts::SaveOutcome::NotRead: Box(kNotRead, platform::mb::kStopOk); break;
     case hosts::SaveOutcome::Failed: Box(kNotSaved, platform::mb::kStopOk); break;
   }
+}
+
+void DirectEdit::SavedWithoutBackup() {
+  const auto& save = document_.LastSave();
+  if (save.backupResult != hosts::BackupResult::Taken) return;
+  Box("The hosts file was saved, but without a backup: " + hosts::BackupName(save.target) +
+          " is a link, a junction or a folder, not a backup of Ravelstone's, so it was left as it is.",
+      platform::mb::kExclamationOk);
 }
 
 void DirectEdit::Find_Click() { Window().openFind(findText_, findMatchCase_, findDown_); }

@@ -78,6 +78,8 @@ class DirectEdit : public Form, public EditorLink {
   void ShowAllLines();
   // No lines, and the box that says the file is too large to list.
   void TooLargeToList();
+  // After a save: the box that says no backup was made, when its name holds what is not ours.
+  void SavedWithoutBackup();
   // The selected line, when the list has one.
   std::optional<std::size_t> MenuLine();
   // A new text for the line, then shown in the list and the edit field.

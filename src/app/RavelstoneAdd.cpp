@@ -181,6 +181,8 @@ void Ravelstone::ActionButton_Click() {
       Box(kCannotWrite, mb::kStopOk);
       return;
     case AddOutcome::NotAdded: Box(kNotAdded, mb::kStopOk); return;
+    case AddOutcome::NotAFile: Box(NotAFileText(HostFile()), mb::kStopOk); return;
+    case AddOutcome::Unicode: Box(kUnicodeHosts, mb::kStopOk); return;
   }
 }
 

@@ -1,8 +1,10 @@
 #include "hosts/AddScan.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "hosts/Fields.h"
+#include "hosts/Text.h"
 
 namespace rs::hosts {
 
@@ -34,6 +36,8 @@ ScanResult Scan(platform::File& file, std::string_view field, Lines&& sink) {
       splitter.Finish(check, sink);
       break;
     }
+    if (result.start.size() < kUnicodeProbe)
+      result.start.append(buffer.get(), std::min(*got, kUnicodeProbe - result.start.size()));
     if (!splitter.Feed(std::string_view(buffer.get(), *got), check, sink)) break;
   }
   result.bytes = splitter.Bytes();

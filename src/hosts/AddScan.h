@@ -26,6 +26,7 @@ struct ScanResult {
   // With the names asked about, the first active line before any match that gives one of them
   // another IP number.
   std::optional<EarlierLine> earlier;
+  std::string start;        // the file's first bytes, up to kUnicodeProbe of them
 };
 
 // Reads the file from its current position, stopping at the first line whose first field equals

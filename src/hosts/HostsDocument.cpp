@@ -9,6 +9,7 @@
 #include "hosts/AddEntry.h"
 #include "hosts/AddScan.h"
 #include "hosts/LinesMerge.h"
+#include "hosts/Text.h"
 
 namespace rs::hosts {
 
@@ -18,6 +19,7 @@ void HostsDocument::SetPath(std::string path) {
   if (path == path_) return;
   path_ = std::move(path);
   listed_.reset();
+  unicode_ = false;
   lines_.ForgetFile();
 }
 
@@ -49,15 +51,32 @@ std::unique_ptr<platform::HostsTurn> HostsDocument::TakeTurn() {
   return nullptr;
 }
 
+bool HostsDocument::NoFileThere() {
+  const auto there = files_.stat(path_);
+  return there && !there->DiskFile();
+}
+
 LoadResult HostsDocument::Load() {
   listed_.reset();
+  unicode_ = false;
   auto turn = TakeTurn();
   if (!turn) {
     lines_.Clear();  // as a load that fails: the list is empty, so Save has nothing to write
     return LoadResult::InUse;
   }
+  if (NoFileThere()) {
+    lines_.Clear();
+    return LoadResult::NotAFile;
+  }
   const auto loaded = lines_.Load(files_, path_);
-  if (loaded == LoadResult::Read) NoteListed();
+  if (loaded != LoadResult::Read) return loaded;
+  // Listed, its lines would be one character long, and saved, an ANSI file of them.
+  if (LooksLikeUtf16(lines_.Start(kUnicodeProbe))) {
+    lines_.Clear();
+    unicode_ = true;
+    return LoadResult::Unicode;
+  }
+  NoteListed();
   return loaded;
 }
 
@@ -69,7 +88,7 @@ void HostsDocument::Close() {
 HostsDocument::Followed HostsDocument::Follow() {
   if (!listed_ || !lines_.FromFile()) return Followed::Same;
   const auto now = files_.stat(path_);
-  if (!now || now->dangling || now->isDirectory) return Followed::Same;
+  if (!now || now->dangling || !now->DiskFile()) return Followed::Same;
   if (now->id == listed_->id && now->SameStamp(*listed_)) return Followed::Same;
   if (lines_.Modified()) return Followed::Kept;
   // Touched, not changed: nothing to show, and the next look needs only the stat again.
@@ -98,6 +117,8 @@ SaveOutcome OutcomeOf(ReplaceResult replaced) {
     case ReplaceResult::CannotWrite: return SaveOutcome::CannotWrite;
     case ReplaceResult::InUse: return SaveOutcome::InUse;
     case ReplaceResult::Declined: return SaveOutcome::NotRead;
+    case ReplaceResult::NotAFile: return SaveOutcome::NotAFile;
+    case ReplaceResult::CutOff: return SaveOutcome::CutOff;
     case ReplaceResult::Failed: break;
   }
   return SaveOutcome::Failed;
@@ -171,16 +192,15 @@ HostsDocument::Merging HostsDocument::SaveMerged(std::unique_ptr<platform::Hosts
       pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
     }
     FileBytes out = MergedBytes(pieces, list, file);
-    std::optional<platform::FileStat> written;
     const auto replaced = ReplaceFileContents(
         files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
-        &written);
+        &lastSave_);
     outcome = OutcomeOf(replaced);
     if (replaced == ReplaceResult::Replaced) {
       // The list is the merged file now, with nothing to undo: the old changes are no longer where
       // they were made.
       lines_.Adopt(std::move(out));
-      listed_ = written;
+      listed_ = lastSave_.written;
       outcome = SaveOutcome::Merged;
     }
     return Merging::Done;
@@ -188,6 +208,10 @@ HostsDocument::Merging HostsDocument::SaveMerged(std::unique_ptr<platform::Hosts
 }
 
 SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuestion& whichSide) {
+  lastSave_ = {};
+  if (unicode_) return SaveOutcome::Unicode;
+  // A device's or a pipe's reads may never end: not even the check may read one.
+  if (NoFileThere()) return SaveOutcome::NotAFile;
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
   auto turn = TakeTurn();
   if (!turn) return SaveOutcome::InUse;
@@ -218,15 +242,15 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuesti
   }
   // The new file as it took the old one's place: another copy may append to it at once, and that
   // must show as a change at the next look.
-  std::optional<platform::FileStat> written;
-  const auto saved = OutcomeOf(lines_.Save(files_, path_, &written));
-  if (saved == SaveOutcome::Saved) listed_ = written;
+  const auto saved = OutcomeOf(lines_.Save(files_, path_, &lastSave_));
+  if (saved == SaveOutcome::Saved) listed_ = lastSave_.written;
   return saved;
 }
 
 AddResult HostsDocument::Add(const std::string& ip, const std::vector<std::string>& names) {
   const auto turn = TakeTurn();
   if (!turn) return {AddOutcome::InUse};
+  if (NoFileThere()) return {AddOutcome::NotAFile};
   auto reading = files_.openRead(path_);
   // A file held by another program is there: browsing for it would only mislead.
   if (!reading.file)
@@ -235,6 +259,7 @@ AddResult HostsDocument::Add(const std::string& ip, const std::vector<std::strin
   const bool readHeld = reading.file->lastError() == FileError::SharingViolation;
   reading.file->close();
   reading.file.reset();
+  if (LooksLikeUtf16(scan.start)) return {AddOutcome::Unicode};
   // Lines never read may hold the IP number already.
   if (!scan.found && scan.readFailed) return {readHeld ? AddOutcome::InUse : AddOutcome::ReadFailed};
 

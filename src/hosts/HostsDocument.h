@@ -18,7 +18,9 @@
 
 namespace rs::hosts {
 
-enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded };
+// NotAFile: a device, a pipe or a folder, which is never read: its reads may never end. Unicode: a
+// file in UTF-16, to which an ANSI line would be garbage.
+enum class AddOutcome { Added, Duplicate, InUse, NotFound, ReadFailed, CannotWrite, NotAdded, NotAFile, Unicode };
 
 struct AddResult {
   AddOutcome outcome;
@@ -37,6 +39,9 @@ enum class SaveOutcome {
   CannotWrite,    // read-only, or no rights
   NotRead,        // the file is there but these lines were never read from it
   Failed,         // a step of writing failed; the file keeps its old bytes
+  NotAFile,       // a device, a pipe or a folder
+  Unicode,        // the file was refused at its load as UTF-16
+  CutOff,         // writing in place failed part way; the backup holds the old bytes
 };
 
 class HostsDocument {
@@ -81,6 +86,8 @@ class HostsDocument {
   enum class Side { List, File, Neither };
   using ConflictQuestion = std::function<Side(const MergeConflict&)>;
   SaveOutcome Save(const Question& mayReplace, const ConflictQuestion& whichSide);
+  // What the last save did: the file it wrote, where the backup is, whether it wrote in place.
+  const ReplaceReport& LastSave() const { return lastSave_; }
 
   // Appends the entry lines of `ip` and `names` (hosts/AddEntry.h) unless a line already starts
   // with the IP number. Every file is closed and the turn given back before the answer, so no box
@@ -96,6 +103,8 @@ class HostsDocument {
                      SaveOutcome& outcome);
   // This copy's turn on the file; null when another copy kept it. See the .cpp for why it looks twice.
   std::unique_ptr<platform::HostsTurn> TakeTurn();
+  // Whether the path leads to a device, a pipe or a folder: told by a stat, before any open.
+  bool NoFileThere();
 
   platform::FileSystem& files_;
   platform::HostsLock& lock_;
@@ -103,6 +112,8 @@ class HostsDocument {
   HostsLines lines_;
   // The file as listed or last saved, when the file system could tell.
   std::optional<platform::FileStat> listed_;
+  ReplaceReport lastSave_;
+  bool unicode_ = false;  // the last load refused the file as UTF-16
 };
 
 }  // namespace rs::hosts

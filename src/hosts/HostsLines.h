@@ -30,6 +30,8 @@ enum class LoadResult {
   ReadFailed,  // a read failed on the way; nothing is kept
   TooLarge,    // the file does not fit in memory; nothing is kept
   InUse,       // another program held it for longer than its holds are waited for; nothing is kept
+  NotAFile,    // a device, a pipe or a folder: not read at all
+  Unicode,     // in UTF-16, which the resolver does not read; nothing is kept
 };
 
 enum class FileCheck { Unchanged, Changed, InUse };
@@ -62,9 +64,7 @@ class HostsLines {
   // replaces it in one step, with the old file's hidden and system marks. Whatever fails, the
   // file at `path` keeps its bytes and no temporary file stays behind. Declined: the file is there
   // but these lines were never read from it.
-  // `written` as ReplaceFileContents gives it.
-  ReplaceResult Save(platform::FileSystem& files, const std::string& path,
-                     std::optional<platform::FileStat>* written = nullptr);
+  ReplaceResult Save(platform::FileSystem& files, const std::string& path, ReplaceReport* report = nullptr);
 
   // Whether the file at `path` still holds exactly the bytes the lines were read from or last
   // saved as. Reads it once; a file that is gone, or cannot be read to its end, has changed, unless
@@ -73,6 +73,8 @@ class HostsLines {
 
   void Clear();
   std::size_t Size() const { return lines_.size(); }
+  // The first bytes of the file as read, up to `n`.
+  std::string_view Start(std::size_t n) const { return {bytes_.get(), std::min(n, size_)}; }
   // The line's exact text, without its line end; valid until the next change to the lines.
   std::string_view Line(std::size_t index) const;
   // Both do nothing, and say so, when no line has that index. Each change is kept for Undo.

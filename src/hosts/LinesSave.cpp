@@ -193,10 +193,9 @@ void HostsLines::Rebuild(char* out, std::size_t runs, const std::vector<Span*>& 
   baselineKnown_ = true;
 }
 
-ReplaceResult HostsLines::Save(platform::FileSystem& files, const std::string& path,
-                               std::optional<platform::FileStat>* written) {
+ReplaceResult HostsLines::Save(platform::FileSystem& files, const std::string& path, ReplaceReport* report) {
   const auto result = ReplaceFileContents(
-      files, path, [this](platform::File& file) { return WriteTo(file); }, [this] { return holdsFile_; }, written);
+      files, path, [this](platform::File& file) { return WriteTo(file); }, [this] { return holdsFile_; }, report);
   if (result == ReplaceResult::Replaced) {
     holdsFile_ = true;
     modified_ = false;

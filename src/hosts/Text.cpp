@@ -1,5 +1,7 @@
 #include "hosts/Text.h"
 
+#include <algorithm>
+
 #include "hosts/ByteSearch.h"
 
 namespace rs::hosts {
@@ -12,6 +14,19 @@ std::string_view TrimSpaces(std::string_view text) {
 
 bool HasLineBreak(std::string_view text) {
   return FindLineEnd(text.data(), text.data() + text.size()) != text.data() + text.size();
+}
+
+bool LooksLikeUtf16(std::string_view start) {
+  if (start.starts_with("\xff\xfe") || start.starts_with("\xfe\xff")) return true;
+  const std::size_t pairs = std::min(start.size(), kUnicodeProbe) / 2;
+  if (pairs < 2) return false;
+  // Text in ASCII has a NUL in each pair's high byte: the second in little-endian, the first in big.
+  bool little = true, big = true;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    little = little && start[2 * i + 1] == '\0' && start[2 * i] != '\0';
+    big = big && start[2 * i] == '\0' && start[2 * i + 1] != '\0';
+  }
+  return little || big;
 }
 
 }  // namespace rs::hosts

@@ -14,6 +14,7 @@ inline constexpr std::string_view kAppTitle = "Ravelstone";
 namespace mb {
 inline constexpr int kOkOnly = 0;
 inline constexpr int kStopOk = 16;
+inline constexpr int kExclamationOk = 48;
 inline constexpr int kInformationOk = 64;
 inline constexpr int kStopYesNoDefaultNo = 276;
 inline constexpr int kExclamationYesNoDefaultNo = 308;

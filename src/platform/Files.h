@@ -16,6 +16,8 @@ enum class FileError {
   PathNotFound,      // a folder on the way is missing, or the path is empty
   AccessDenied,      // read-only, a folder, or no rights
   SharingViolation,  // another program holds it
+  Exists,            // the name is taken, perhaps by what shows as nothing: a link to nowhere under Wine
+  NotReplaceable,    // the name cannot be given another file: a mount point
   Other,
 };
 
@@ -63,7 +65,12 @@ struct FileStat {
   std::uint32_t attributes = 0;
   bool isLink = false;       // the name itself is a symbolic link or a junction
   bool isDirectory = false;
+  bool isDevice = false;     // a device or a pipe: no file on disk, its reads may never end
   bool dangling = false;     // a link whose target is not there: only isLink holds
+  // A file on disk under its own name: what the program may read, replace or remove.
+  bool PlainFile() const { return !isLink && !isDirectory && !isDevice && !dangling; }
+  // What a hosts file can be, whatever the spelling that reached it: a file on disk.
+  bool DiskFile() const { return !isDirectory && !isDevice && !dangling; }
   // Size and write time together: what changes when the file is written.
   bool SameStamp(const FileStat& other) const { return size == other.size && writeTime == other.writeTime; }
 };
@@ -81,6 +88,8 @@ class FileSystem {
   virtual Opened openAppend(const std::string& path) = 0;
   // A new file; fails when the name is taken. Temporary files are made with it.
   virtual Opened createNew(const std::string& path) = 0;
+  // An existing file, for writing from its start over what it holds; nothing is cut until truncate.
+  virtual Opened openWrite(const std::string& path) = 0;
   // Fails when `to` exists.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
   // Moves `from` over the existing `to` in one step, written through to the disk.
@@ -96,6 +105,18 @@ class FileSystem {
   virtual FileError setAttributes(const std::string& path, std::uint32_t attributes) = 0;
   // Nothing when the path names nothing, not even a dangling link; `error` then says why.
   virtual std::optional<FileStat> stat(const std::string& path, FileError* error = nullptr) = 0;
+  // The path of the file that `path` leads to through links and linked folders; `path` itself where
+  // nothing is linked, nothing when it names nothing.
+  virtual std::optional<std::string> finalPath(const std::string& path) = 0;
+  // Who may do what with the file, as text two files can be compared by; nothing where the file
+  // system cannot tell, and then any two files count as alike.
+  virtual std::optional<std::string> security(const std::string& /*path*/) { return std::nullopt; }
+  // Gives `to` the access list of `from`, and its owner where the system allows. Other where the
+  // file system has none to give; what `to` then has is for security() to tell.
+  virtual FileError copySecurity(const std::string& /*from*/, const std::string& /*to*/) { return FileError::Other; }
+  // A folder of the program's own for a backup the file's folder refuses, made when missing, with
+  // the separator a name follows; nothing where there is none.
+  virtual std::optional<std::string> ownFolder() { return std::nullopt; }
 };
 
 }  // namespace rs::platform

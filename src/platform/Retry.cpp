@@ -60,6 +60,10 @@ Opened RetryingFileSystem::openAppend(const std::string& path) {
   return Wrap(Retry([&] { return inner_.openAppend(path); }, HeldOpen));
 }
 
+Opened RetryingFileSystem::openWrite(const std::string& path) {
+  return Wrap(Retry([&] { return inner_.openWrite(path); }, HeldOpen));
+}
+
 FileError RetryingFileSystem::rename(const std::string& from, const std::string& to) {
   return Retry([&] { return inner_.rename(from, to); }, Held);
 }

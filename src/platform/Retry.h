@@ -23,11 +23,12 @@ class Sleeper {
   virtual void sleep(std::chrono::milliseconds time) = 0;
 };
 
-// Passes every call on to `inner`. An open, read, write, rename, replace, link or copy refused with
-// a sharing or lock violation is tried again, and so is a replace refused as access denied while the
-// target is no read-only file or folder: Windows says that while another process has the target
-// open. Removals, the creation of new files and attributes are not retried: a new name cannot be
-// held, and a temporary file that another copy still writes is meant to stay.
+// Passes every call on to `inner`. An open of an existing file, read, write, rename, replace, link or
+// copy refused with a sharing or lock violation is tried again, and so is a replace refused as
+// access denied while the target is no read-only file or folder: Windows says that while another
+// process has the target open. Removals, the creation of new files, attributes and what a name
+// leads to are not retried: a new name cannot be held, and a temporary file that another copy
+// still writes is meant to stay.
 class RetryingFileSystem final : public FileSystem {
  public:
   RetryingFileSystem(FileSystem& inner, Sleeper& sleeper) : inner_(inner), sleeper_(sleeper) {}
@@ -35,6 +36,7 @@ class RetryingFileSystem final : public FileSystem {
   Opened openRead(const std::string& path) override;
   Opened openAppend(const std::string& path) override;
   Opened createNew(const std::string& path) override { return Wrap(inner_.createNew(path)); }
+  Opened openWrite(const std::string& path) override;
   FileError rename(const std::string& from, const std::string& to) override;
   FileError replace(const std::string& from, const std::string& to) override;
   FileError remove(const std::string& path) override { return inner_.remove(path); }
@@ -45,6 +47,12 @@ class RetryingFileSystem final : public FileSystem {
     return inner_.setAttributes(path, attributes);
   }
   std::optional<FileStat> stat(const std::string& path, FileError* error) override { return inner_.stat(path, error); }
+  std::optional<std::string> finalPath(const std::string& path) override { return inner_.finalPath(path); }
+  std::optional<std::string> security(const std::string& path) override { return inner_.security(path); }
+  FileError copySecurity(const std::string& from, const std::string& to) override {
+    return inner_.copySecurity(from, to);
+  }
+  std::optional<std::string> ownFolder() override { return inner_.ownFolder(); }
 
   // Runs `attempt` until `busy` says its answer is no hold, or the time is up; the last answer.
   template <class Attempt, class Busy>

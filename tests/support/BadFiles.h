@@ -33,6 +33,7 @@ struct BadFile {
   const char* lineEnd;     // the file's own line end, which a new line takes
   bool duplicateOf10001;   // a line of it begins with 10.0.0.1 and a space
   std::optional<std::size_t> longLine = std::nullopt;  // the index of a line of exactly kTenMegabytes
+  bool unicode = false;  // UTF-16: refused by Add, the editor and Save, nothing written
 };
 
 inline std::span<const BadFile> BadFiles() {
@@ -54,7 +55,12 @@ inline std::span<const BadFile> BadFiles() {
        },
        "\r\n", false},
       {"byte order mark", [] { return "\xef\xbb\xbf" "10.0.0.1 first\r\n"s; }, "\r\n", false},
-      {"UTF-16", [] { return "\xff\xfe" "1\0" "0\0" ".\0" "0\0" " \0" "x\0" "\r\0\n\0"s; }, "\r\n", false},
+      {"UTF-16", [] { return "\xff\xfe" "1\0" "0\0" ".\0" "0\0" " \0" "x\0" "\r\0\n\0"s; }, "\r\n", false,
+       std::nullopt, true},
+      {"UTF-16 big-endian", [] { return "\xfe\xff" "\0" "1" "\0" "0" "\0" " " "\0" "x" "\0\r\0\n"s; }, "\r\n",
+       false, std::nullopt, true},
+      {"UTF-16 without a mark", [] { return "1\0" "0\0" ".\0" "0\0" ".\0" "0\0" ".\0" "1\0" " \0" "x\0" "\r\0\n\0"s; },
+       "\r\n", false, std::nullopt, true},
       {"CR only", [] { return "127.0.0.1 localhost\r10.0.0.1 server1\r"s; }, "\r", true},
       {"CR only, added to", [] { return "127.0.0.1 localhost\r10.0.0.2 server2\r"s; }, "\r", false},
       {"CR only, unterminated", [] { return "127.0.0.1 localhost\r\r10.0.0.5 last"s; }, "\r", false},

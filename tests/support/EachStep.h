@@ -45,6 +45,8 @@ class EachStep {
   explicit EachStep(Action action);
 
   const std::vector<FaultyFiles::Op>& steps() const { return steps_; }
+  // The same steps with the file each works on.
+  const std::vector<FaultyFiles::Step>& record() const { return record_; }
   // Runs the action again for each step that `pick` takes (every one, without it), with that step
   // failing, under a trace that names the step. Nothing runs when the learning run failed fatally.
   void fail(const std::function<bool(const FailingStep&)>& pick = {}) const;

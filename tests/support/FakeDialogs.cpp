@@ -9,6 +9,7 @@ int ScriptedMessageBox::show(std::string_view text, int code, std::optional<std:
   ShownBox box{std::string(text), code, std::string(title.value_or(platform::kAppTitle)), owner};
   shown.push_back(box);
   if (script_.empty()) {
+    if (unscriptedOk) return platform::mb::kOk;
     ADD_FAILURE() << "unexpected message box: \"" << box.text << "\" code " << code << " title \"" << box.title
                   << "\"";
     return platform::mb::kOk;

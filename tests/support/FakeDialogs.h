@@ -37,6 +37,9 @@ class ScriptedMessageBox final : public platform::MessageBox {
   bool done() const { return script_.empty(); }
 
   std::vector<ShownBox> shown;
+  // With nothing queued, a box is answered OK and only recorded in `shown`: for a test that
+  // checks afterwards which box fits what happened.
+  bool unscriptedOk = false;
 
  private:
   std::deque<Expectation> script_;

@@ -48,8 +48,8 @@ FileError FromErrno(int err, const std::string& path) {
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS:
-    case EEXIST: return FileError::AccessDenied;
+    case EROFS: return FileError::AccessDenied;
+    case EEXIST: return FileError::Exists;
     default: return FileError::Other;
   }
 }
@@ -128,12 +128,24 @@ void RealFiles::unlock(const std::string& path) {
 #ifdef _WIN32
 Opened RealFiles::openRead(const std::string& path) { return inner_->openRead(path); }
 Opened RealFiles::openAppend(const std::string& path) { return inner_->openAppend(path); }
-Opened RealFiles::createNew(const std::string& path) { return inner_->createNew(path); }
+Opened RealFiles::createNew(const std::string& path) {
+  if (closedFolders.contains(path.substr(0, path.find_last_of("\\/") + 1))) return {nullptr, FileError::AccessDenied};
+  return inner_->createNew(path);
+}
+Opened RealFiles::openWrite(const std::string& path) { return inner_->openWrite(path); }
 std::optional<platform::FileStat> RealFiles::stat(const std::string& path, FileError* error) {
   return inner_->stat(path, error);
 }
+std::optional<std::string> RealFiles::finalPath(const std::string& path) { return inner_->finalPath(path); }
+std::optional<std::string> RealFiles::security(const std::string& path) { return inner_->security(path); }
+FileError RealFiles::copySecurity(const std::string& from, const std::string& to) {
+  return inner_->copySecurity(from, to);
+}
 FileError RealFiles::rename(const std::string& from, const std::string& to) { return inner_->rename(from, to); }
-FileError RealFiles::replace(const std::string& from, const std::string& to) { return inner_->replace(from, to); }
+FileError RealFiles::replace(const std::string& from, const std::string& to) {
+  if (mountPoints.contains(to)) return FileError::NotReplaceable;
+  return inner_->replace(from, to);
+}
 FileError RealFiles::remove(const std::string& path) { return inner_->remove(path); }
 FileError RealFiles::link(const std::string& from, const std::string& to) {
   return noLinks ? FileError::Other : inner_->link(from, to);
@@ -174,7 +186,12 @@ Opened RealFiles::openAppend(const std::string& path) {
 }
 Opened RealFiles::createNew(const std::string& path) {
   if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
+  if (closedFolders.contains(path.substr(0, path.find_last_of("\\/") + 1))) return {nullptr, FileError::AccessDenied};
   return OpenWith(path, O_WRONLY | O_CREAT | O_EXCL, true);
+}
+Opened RealFiles::openWrite(const std::string& path) {
+  if (locked_.contains(path)) return {nullptr, FileError::SharingViolation};
+  return OpenWith(path, O_WRONLY, true);
 }
 
 FileError RealFiles::rename(const std::string& from, const std::string& to) {
@@ -193,6 +210,7 @@ FileError RealFiles::replace(const std::string& from, const std::string& to) {
   const std::string target = Native(to);
   std::error_code ec;
   if (fs::is_directory(target, ec) || IsReadOnly(target)) return FileError::AccessDenied;
+  if (mountPoints.contains(to)) return FileError::NotReplaceable;
   if (::rename(Native(from).c_str(), target.c_str()) != 0) return FromErrno(errno, from);
   // The new name must survive a crash too.
   const int dir = ::open(fs::path(target).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -209,8 +227,18 @@ FileError RealFiles::remove(const std::string& path) {
   if (locked_.contains(path)) return FileError::SharingViolation;
   if (path.empty()) return FileError::PathNotFound;
   if (IsReadOnly(Native(path))) return FileError::AccessDenied;
-  if (::unlink(Native(path).c_str()) != 0) return FromErrno(errno, path);
-  marks_.erase(Native(path));
+  // Wine deletes the file a link leads to and leaves the link; so does this, to show who trusts a name.
+  std::string victim = Native(path);
+  struct stat own {};
+  if (::lstat(victim.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+    std::error_code ec;
+    const auto target = fs::canonical(victim, ec);
+    if (ec) return FileError::NotFound;
+    if (fs::is_directory(target, ec)) return FileError::AccessDenied;
+    victim = target.string();
+  }
+  if (::unlink(victim.c_str()) != 0) return FromErrno(errno, path);
+  marks_.erase(victim);
   return FileError::None;
 }
 
@@ -272,6 +300,7 @@ std::optional<platform::FileStat> RealFiles::stat(const std::string& path, FileE
   platform::FileStat stat;
   stat.isLink = S_ISLNK(own.st_mode);
   struct stat st {};
+  const auto isDevice = [](mode_t mode) { return S_ISCHR(mode) || S_ISBLK(mode) || S_ISFIFO(mode) || S_ISSOCK(mode); };
   if (::stat(native.c_str(), &st) != 0) {
     if (!stat.isLink) return fail(FromErrno(errno, path));
     stat.dangling = true;
@@ -284,11 +313,53 @@ std::optional<platform::FileStat> RealFiles::stat(const std::string& path, FileE
                    static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
   stat.links = static_cast<std::uint32_t>(st.st_nlink);
   stat.isDirectory = S_ISDIR(st.st_mode);
+  stat.isDevice = isDevice(st.st_mode);
   stat.attributes = attributes(path).value_or(0);
   if (error) *error = FileError::None;
   return stat;
 }
+
+std::optional<std::string> RealFiles::finalPath(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const fs::path native = Native(path);
+  std::error_code ec;
+  const fs::path final = fs::canonical(native, ec);
+  if (ec) return std::nullopt;
+  // Only a link on the way makes it another path; a folder's own spelling is no reason.
+  const fs::path folder = fs::canonical(native.parent_path().empty() ? "." : native.parent_path(), ec);
+  if (!ec && final == folder / native.filename()) return path;
+  return final.string();
+}
+
+std::optional<std::string> RealFiles::security(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(Native(path).c_str(), &st) != 0) return std::nullopt;
+  // Read-only is a mark of its own here, as on Windows, not who may write.
+  return std::to_string(st.st_mode & 07555) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+}
+
 #endif
+
+#ifndef _WIN32
+FileError RealFiles::copySecurity(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (!copiesSecurity) return FileError::Other;
+  if (::stat(Native(from).c_str(), &st) != 0) return FromErrno(errno, from);
+  if (::chown(Native(to).c_str(), st.st_uid, st.st_gid) != 0 || ::chmod(Native(to).c_str(), st.st_mode & 07777) != 0)
+    return FromErrno(errno, to);
+  return FileError::None;
+}
+#endif
+
+std::optional<std::string> RealFiles::ownFolder() {
+  if (ownFolderPath.empty()) return std::nullopt;
+  MakeDir(ownFolderPath);
+#ifdef _WIN32
+  return ownFolderPath + "\\";
+#else
+  return ownFolderPath + "/";
+#endif
+}
 
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
@@ -354,6 +425,105 @@ bool Exists(const std::string& path) {
 
 void MakeDir(const std::string& path) { fs::create_directories(path); }
 
+#ifdef _WIN32
+namespace {
+// The Unix name of a path, under Wine; empty elsewhere.
+std::string UnixName(const std::string& path) {
+  using Get = char*(__cdecl*)(const wchar_t*);
+  const auto get = reinterpret_cast<Get>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!get) return {};
+  std::wstring wide(path.begin(), path.end());
+  char* name = get(wide.c_str());
+  if (!name) return {};
+  std::string out(name);
+  HeapFree(GetProcessHeap(), 0, name);
+  return out;
+}
+
+// Runs a Unix shell script under Wine, which starts a Unix program as it is but gives no handle to
+// wait on: the script writes its exit code to a file, which is waited for. Its exit code, or -1.
+int RunUnix(const std::string& script) {
+  static int count = 0;
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  const std::string base = std::string(temp) + "rs-unix-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(count++);
+  const std::string done = base + ".done";
+  WriteBytes(base + ".sh", script + "\necho $? > " + UnixName(done) + ".part && mv " + UnixName(done) + ".part " +
+                               UnixName(done) + "\n");
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::string line = "sh " + UnixName(base + ".sh");
+  if (!CreateProcessA("Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    return -1;
+  int code = -1;
+  for (int i = 0; i < 1000 && !Exists(done); ++i) Sleep(10);
+  if (Exists(done)) code = std::stoi(ReadBytes(done));
+  std::error_code ec;
+  fs::remove(base + ".sh", ec);
+  fs::remove(done, ec);
+  return code;
+}
+}  // namespace
+
+void MakeLink(const std::string& target, const std::string& at) {
+  const std::string unixAt = UnixName(at);
+  if (unixAt.empty()) {
+    const bool folder = fs::is_directory(target);
+    if (!CreateSymbolicLinkA(at.c_str(), target.c_str(), folder ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0))
+      throw std::runtime_error("cannot link " + at);
+    return;
+  }
+  if (RunUnix("ln -s '" + UnixName(target) + "' '" + unixAt + "'") != 0)
+    throw std::runtime_error("cannot link " + at);
+}
+
+void SetMode(const std::string& path, const std::string& octal) {
+  if (RunUnix("chmod " + octal + " '" + UnixName(path) + "'") != 0) throw std::runtime_error("cannot chmod " + path);
+}
+
+bool HasMode(const std::string& path, const std::string& octal) {
+  return RunUnix("test \"$(stat -c %a '" + UnixName(path) + "')\" = " + octal) == 0;
+}
+
+void RemoveLink(const std::string& path) {
+  const std::string unixName = UnixName(path);
+  if (unixName.empty()) {
+    if (!RemoveDirectoryA(path.c_str())) DeleteFileA(path.c_str());
+    return;
+  }
+  RunUnix("rm -f '" + unixName + "'");
+}
+
+bool IsLink(const std::string& path) {
+  const std::string unixName = UnixName(path);
+  if (unixName.empty()) return fs::is_symlink(path);
+  return RunUnix("test -L '" + unixName + "'") == 0;
+}
+#else
+void MakeLink(const std::string& target, const std::string& at) {
+  std::error_code ec;
+  fs::create_symlink(target, at, ec);
+  if (ec) throw std::runtime_error("cannot link " + at);
+}
+
+void RemoveLink(const std::string& path) { ::unlink(Native(path).c_str()); }
+
+void SetMode(const std::string& path, const std::string& octal) {
+  if (::chmod(Native(path).c_str(), static_cast<mode_t>(std::stoi(octal, nullptr, 8))) != 0)
+    throw std::runtime_error("cannot chmod " + path);
+}
+
+bool HasMode(const std::string& path, const std::string& octal) {
+  struct stat st {};
+  return ::stat(Native(path).c_str(), &st) == 0 && (st.st_mode & 07777) == static_cast<mode_t>(std::stoi(octal, nullptr, 8));
+}
+
+bool IsLink(const std::string& path) { return fs::is_symlink(Native(path)); }
+#endif
+
 // ---- fault injection ----
 
 namespace {
@@ -405,6 +575,7 @@ bool FaultyFiles::Holdable(Op op) {
   switch (op) {
     case Op::OpenRead:
     case Op::OpenAppend:
+    case Op::OpenWrite:
     case Op::Read:
     case Op::Write:
     case Op::Rename:
@@ -451,12 +622,16 @@ Opened FaultyFiles::createNew(const std::string& path) {
   if (shouldFail(Op::CreateNew, path)) return {nullptr, failure(openError)};
   return wrap(inner_.createNew(path), path);
 }
+Opened FaultyFiles::openWrite(const std::string& path) {
+  if (shouldFail(Op::OpenWrite, path)) return {nullptr, failure(openError)};
+  return wrap(inner_.openWrite(path), path);
+}
 FileError FaultyFiles::rename(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Rename, to)) return failure();
+  if (shouldFail(Op::Rename, to)) return failure(stepError);
   return inner_.rename(from, to);
 }
 FileError FaultyFiles::replace(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Replace, to)) return failure();
+  if (shouldFail(Op::Replace, to)) return failure(stepError);
   const FileError replaced = inner_.replace(from, to);
   if (afterReplace && replaced == FileError::None) afterReplace({Op::Replace, to});
   return replaced;
@@ -466,11 +641,11 @@ FileError FaultyFiles::remove(const std::string& path) {
   return inner_.remove(path);
 }
 FileError FaultyFiles::link(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Link, from)) return failure();
+  if (shouldFail(Op::Link, from)) return failure(stepError);
   return inner_.link(from, to);
 }
 FileError FaultyFiles::copy(const std::string& from, const std::string& to) {
-  if (shouldFail(Op::Copy, from)) return failure();
+  if (shouldFail(Op::Copy, from)) return failure(stepError);
   return inner_.copy(from, to);
 }
 std::optional<std::uint32_t> FaultyFiles::attributes(const std::string& path) {
@@ -488,6 +663,22 @@ std::optional<platform::FileStat> FaultyFiles::stat(const std::string& path, Fil
   }
   return inner_.stat(path, error);
 }
+std::optional<std::string> FaultyFiles::finalPath(const std::string& path) {
+  if (shouldFail(Op::FinalPath, path)) return std::nullopt;
+  return inner_.finalPath(path);
+}
+std::optional<std::string> FaultyFiles::security(const std::string& path) {
+  if (shouldFail(Op::Security, path)) return std::nullopt;
+  return inner_.security(path);
+}
+FileError FaultyFiles::copySecurity(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::CopySecurity, to)) return FileError::Other;
+  return inner_.copySecurity(from, to);
+}
+std::optional<std::string> FaultyFiles::ownFolder() {
+  if (shouldFail(Op::OwnFolder, "")) return std::nullopt;
+  return inner_.ownFolder();
+}
 
 const char* ToString(FaultyFiles::Op op) {
   using Op = FaultyFiles::Op;
@@ -495,6 +686,7 @@ const char* ToString(FaultyFiles::Op op) {
     case Op::OpenRead: return "openRead";
     case Op::OpenAppend: return "openAppend";
     case Op::CreateNew: return "createNew";
+    case Op::OpenWrite: return "openWrite";
     case Op::Read: return "read";
     case Op::Write: return "write";
     case Op::Flush: return "flush";
@@ -509,6 +701,10 @@ const char* ToString(FaultyFiles::Op op) {
     case Op::Link: return "link";
     case Op::Copy: return "copy";
     case Op::Stat: return "stat";
+    case Op::FinalPath: return "finalPath";
+    case Op::Security: return "security";
+    case Op::CopySecurity: return "copySecurity";
+    case Op::OwnFolder: return "ownFolder";
   }
   return "?";
 }

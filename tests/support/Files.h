@@ -15,8 +15,9 @@
 namespace rs::test {
 
 // The file system of the machine the tests run on. Natively it also keeps the hidden and
-// system marks the platform has no place for, honours the read-only mark even for root, and
-// can hold a file "open in another program".
+// system marks the platform has no place for, honours the read-only mark even for root, can hold
+// a file "open in another program", and removes what a symbolic link leads to, as Wine does when
+// asked to delete the link's name.
 class RealFiles final : public platform::FileSystem {
  public:
   RealFiles();
@@ -24,6 +25,7 @@ class RealFiles final : public platform::FileSystem {
   platform::Opened openRead(const std::string& path) override;
   platform::Opened openAppend(const std::string& path) override;
   platform::Opened createNew(const std::string& path) override;
+  platform::Opened openWrite(const std::string& path) override;
   platform::FileError rename(const std::string& from, const std::string& to) override;
   platform::FileError replace(const std::string& from, const std::string& to) override;
   platform::FileError remove(const std::string& path) override;
@@ -32,8 +34,22 @@ class RealFiles final : public platform::FileSystem {
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
   std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error = nullptr) override;
+  std::optional<std::string> finalPath(const std::string& path) override;
+  std::optional<std::string> security(const std::string& path) override;
+  platform::FileError copySecurity(const std::string& from, const std::string& to) override;
+  std::optional<std::string> ownFolder() override;
+  // Natively, copySecurity() gives the mode, owner and group, as Windows gives an access list; off,
+  // it gives nothing, as Wine gives a mode that never reads back as the old one's.
+  bool copiesSecurity = false;
   // Natively, link() fails as on a file system without links, so copy() makes the backups.
   bool noLinks = false;
+  // Names whose replace is refused as a mount point's is.
+  std::set<std::string> mountPoints;
+  // Folders (paths ending in their separator) that refuse new files, as one the user may not
+  // write to does even for root.
+  std::set<std::string> closedFolders;
+  // The folder ownFolder() gives; none while empty.
+  std::string ownFolderPath;
 
   // Until unlock, every open, rename, replace and removal of `path` fails with a sharing violation.
   void lock(const std::string& path);
@@ -67,14 +83,25 @@ std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
 bool Exists(const std::string& path);
 void MakeDir(const std::string& path);
+// A symbolic link at `at` to `target`, which need not exist. Under Wine a Unix link, made by the
+// system's ln, which is what a user's or a package's link there is; throws when none could be made.
+void MakeLink(const std::string& target, const std::string& at);
+// Removes the link at `path` itself, never what it leads to.
+void RemoveLink(const std::string& path);
+// Whether `path` is a symbolic link itself, as the file system under it (Unix, under Wine) has it.
+bool IsLink(const std::string& path);
+// Sets the Unix mode of the file (under Wine, of the Unix file), and tells it.
+void SetMode(const std::string& path, const std::string& octal);
+bool HasMode(const std::string& path, const std::string& octal);
 
 // Wraps another file system and fails one chosen step, or holds it as another program would;
 // records every step it passes on.
 class FaultyFiles final : public platform::FileSystem {
  public:
   enum class Op {
-    OpenRead, OpenAppend, CreateNew, Read, Write, Flush, Size, Truncate, Close,
-    Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy, Stat,
+    OpenRead, OpenAppend, CreateNew, OpenWrite, Read, Write, Flush, Size, Truncate, Close,
+    Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy, Stat, FinalPath, Security, CopySecurity,
+    OwnFolder,
   };
   struct Step {
     Op op;
@@ -85,6 +112,7 @@ class FaultyFiles final : public platform::FileSystem {
   platform::Opened openRead(const std::string& path) override;
   platform::Opened openAppend(const std::string& path) override;
   platform::Opened createNew(const std::string& path) override;
+  platform::Opened openWrite(const std::string& path) override;
   platform::FileError rename(const std::string& from, const std::string& to) override;
   platform::FileError replace(const std::string& from, const std::string& to) override;
   platform::FileError remove(const std::string& path) override;
@@ -93,6 +121,10 @@ class FaultyFiles final : public platform::FileSystem {
   std::optional<std::uint32_t> attributes(const std::string& path) override;
   platform::FileError setAttributes(const std::string& path, std::uint32_t attributes) override;
   std::optional<platform::FileStat> stat(const std::string& path, platform::FileError* error = nullptr) override;
+  std::optional<std::string> finalPath(const std::string& path) override;
+  std::optional<std::string> security(const std::string& path) override;
+  platform::FileError copySecurity(const std::string& from, const std::string& to) override;
+  std::optional<std::string> ownFolder() override;
 
   // Steps a hold can refuse: those that open the file, read or write it, or give it a new name.
   static bool Holdable(Op op);
@@ -103,6 +135,8 @@ class FaultyFiles final : public platform::FileSystem {
   std::optional<Op> failEvery;
   // What a failed open reports.
   platform::FileError openError = platform::FileError::Other;
+  // What a failed rename, replace, link or copy reports.
+  platform::FileError stepError = platform::FileError::Other;
   // Above 0, step failAt is held instead, when a hold can refuse it: that many tries of it are
   // refused with holdError, and a write so refused takes no byte. The refused tries are no steps,
   // so the steps of a clean run keep their numbers.

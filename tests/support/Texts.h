@@ -90,6 +90,16 @@ inline constexpr const char* kRestartAsAdministrator =
 // Add, the editor's load and Save to file, when another program held the hosts file for longer than
 // the program waits.
 inline constexpr const char* kHostsInUse = "The hosts file is in use by another program, so nothing was changed.";
+// The same three, for a hosts file in UTF-16.
+inline constexpr const char* kUnicodeHosts =
+    "The hosts file is saved as Unicode (UTF-16), which the system's name resolver does not read, so nothing "
+    "was changed. Save it as ANSI (in Notepad: Save As, Encoding ANSI), then try again.";
+// The same three, when the path leads to no file on disk.
+inline std::string NotAFile(std::string_view path) {
+  return std::string(path) +
+         " is not a file on disk but a device, a pipe or a folder, so it cannot be the hosts file. Nothing was "
+         "changed.";
+}
 
 // The editor's Enter.
 // The editor list's context menu, each entry with the keys shown beside it; "" a separator.
@@ -121,6 +131,17 @@ inline std::string BothChanged(std::size_t line, std::string_view list, std::str
          "change of either is kept. Cancel saves nothing.";
 }
 inline constexpr int kBothChangedCode = 563;
+// After a save, when the backup's name holds what is not the program's.
+inline std::string NoBackup(std::string_view backup) {
+  return "The hosts file was saved, but without a backup: " + std::string(backup) +
+         " is a link, a junction or a folder, not a backup of Ravelstone's, so it was left as it is.";
+}
+// A save in place cut off part way.
+inline std::string CutOff(std::string_view backup) {
+  return "Writing the hosts file failed part way, so it may hold only part of the list. The file as it was before "
+         "this save is in " +
+         std::string(backup) + ": copy it back over the hosts file.";
+}
 // Edit file on a file too large to list.
 inline constexpr const char* kTooLarge =
     "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";

@@ -243,12 +243,17 @@ TEST(AddEntry, WithNoPathKnownCallsFileNotFoundThenASecondAddAdds) {
 }
 
 TEST(AddEntry, AFileThatCannotBeReadCallsFileNotFound) {
+  // A folder is no file at all: it gets a box of its own, without the browse.
   for (const bool directory : {false, true}) {
     Session s("");
     s.p->main.SetHostFile(directory ? s.p->dir.path() : s.p->dir.file("missing"));
     s.Type("server1", "10.0.0.1");
-    s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
-    s.p->dialogs.cancel();
+    if (directory) {
+      s.p->messageBox.expect(test::NotAFile(s.p->dir.path()), mb::kStopOk, test::kAppTitle);
+    } else {
+      s.p->messageBox.expect(test::kNotFoundText, mb::kOkOnly, test::kAppTitle);
+      s.p->dialogs.cancel();
+    }
     s.Add();
     EXPECT_TRUE(s.p->messageBox.done());
     s.ExpectFieldsKept("server1", "10.0.0.1");

@@ -82,10 +82,13 @@ TEST(Backup, AFailingStepOfTheBackupLosesNothingAndStillSaves) {
       const auto replaceAt =
           static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
       ASSERT_LT(replaceAt, steps.size());
-      // Back from the replace to the steps on the temporary file: the backup's own steps.
-      std::size_t backupAt = replaceAt;
-      while (backupAt > 0 && steps[backupAt - 1] != Op::Close && steps[backupAt - 1] != Op::SetAttributes)
-        --backupAt;
+      // The backup's own steps: from the first look at its name to the replace.
+      const auto& record = save.record();
+      const auto backupAt = static_cast<std::size_t>(
+          std::find_if(record.begin(), record.end(),
+                       [](const auto& step) { return step.path.ends_with("hosts.ravelstone.bak"); }) -
+          record.begin());
+      ASSERT_LT(backupAt, replaceAt);
       ASSERT_GE(replaceAt - backupAt, 2u);
       save.fail([&](const test::FailingStep& k) { return k.index >= backupAt && k.index < replaceAt; });
     }

@@ -39,6 +39,20 @@ TEST(BadInput, EachFileIsListedAndSavedBackWithoutLosingAByte) {
     const std::string bytes = f.bytes();
     test::Program p;
     const std::string path = StartOn(p, bytes);
+    if (f.unicode) {
+      // Listed, its lines would be a character each, and saved, ANSI text of them: the editor
+      // refuses it at its load, and Save has nothing to write.
+      p.messageBox.expect(test::kUnicodeHosts, mb::kStopOk, test::kAppTitle);
+      p.MainWindow().click(main_id::EditFile);
+      EXPECT_TRUE(p.messageBox.done());
+      EXPECT_EQ(p.directEdit.LineCount(), 0u);
+      p.messageBox.expect(test::kUnicodeHosts, mb::kStopOk, test::kAppTitle);
+      p.EditorWindow().click(edit_id::SaveChange);
+      EXPECT_TRUE(p.messageBox.done());
+      EXPECT_EQ(test::ReadBytes(path), bytes);
+      EXPECT_EQ(p.dir.list(), (std::vector<std::string>{"WINDOWS", "picked.bin"}));
+      continue;
+    }
     p.MainWindow().click(main_id::EditFile);
     auto& w = p.EditorWindow();
     EXPECT_EQ(p.directEdit.LineCount(), CountLines(bytes));
@@ -66,15 +80,18 @@ TEST(BadInput, AddAppendsOnlyTheNewLineOrFindsTheDuplicate) {
     const std::string path = StartOn(p, bytes);
     p.MainWindow().type(main_id::SiteAddressT, "server1");
     p.MainWindow().type(main_id::IPnumberT, "10.0.0.1");
-    if (f.duplicateOf10001) {
+    if (f.unicode) {
+      p.messageBox.expect(test::kUnicodeHosts, mb::kStopOk, test::kAppTitle);
+    } else if (f.duplicateOf10001) {
       p.messageBox.expect(test::kEntryExists, mb::kStopYesNoDefaultNo, test::kEntryExistsTitle, mb::kNo);
     } else {
       p.messageBox.expect(test::kSiteAdded, mb::kOkOnly, test::kSiteAddedTitle);
     }
     p.MainWindow().click(main_id::ActionButton);
     EXPECT_TRUE(p.messageBox.done());
-    const std::string expected =
-        f.duplicateOf10001 ? bytes : SavedForm(bytes, f.lineEnd) + "10.0.0.1 server1" + f.lineEnd;
+    const std::string expected = f.duplicateOf10001 || f.unicode
+                                     ? bytes
+                                     : SavedForm(bytes, f.lineEnd) + "10.0.0.1 server1" + f.lineEnd;
     EXPECT_EQ(test::ReadBytes(path), expected);
   }
 }

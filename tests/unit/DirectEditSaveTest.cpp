@@ -202,10 +202,11 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       Editor e;
       edit(e, e.Open(c.bytes, c.marks));
       run.begin(e.faulty);
-      // A backup that cannot be made does not stop the save.
-      // Stats only spare reads and tell which turn to take: one that fails costs a read at most.
+      // Stats only spare reads and tell which turn to take: one that fails costs a read at most. A
+      // backup that cannot be made does not stop the save, and security that cannot be read is
+      // taken as alike.
       const bool harmless = k < checkSteps || run.failing()->op == Op::Stat || (k >= sweep && k < created) ||
-                            (k >= backupAt && k < replaceAt) || k > replaceAt;
+                            (k >= backupAt && k < replaceAt) || k > replaceAt || run.failing()->op == Op::Security;
       if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
       e.Save();
       EXPECT_TRUE(e.p.messageBox.done());
@@ -227,17 +228,16 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
       EXPECT_EQ(test::ReadBytes(e.backup), harmless ? saved : c.bytes);
     });
     const auto& steps = save.steps();
-    // The save begins with stats: two to take the turn named after the file, one to check the file
-    // is as listed, which spares reading it; the writing opens it, and a stat of the new file
-    // before the replace notes the file as saved.
+    // The save begins with stats: two to take the turn named after the file, and those that tell it
+    // is a file on disk and is as listed, which spares reading it; the writing opens it, and a stat
+    // of the new file before the replace notes the file as saved.
     ASSERT_FALSE(steps.empty());
     checkSteps = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::OpenRead) - steps.begin());
     ASSERT_GE(checkSteps, 1u);
-    // Before it, the stats that name the turn after the file.
     EXPECT_EQ(std::count(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(checkSteps), Op::Stat),
               static_cast<std::ptrdiff_t>(checkSteps));
     EXPECT_EQ(steps.back(), Op::Replace);
-    for (const Op op : {Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
+    for (const Op op : {Op::FinalPath, Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
       EXPECT_NE(std::find(steps.begin(), steps.end(), Op::SetAttributes), steps.end());
@@ -251,13 +251,13 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     ASSERT_GE(created, 100u);
     sweep = created - 100;
     EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
-                         steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Attributes),
+                         steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Stat),
               100);
     // The backup comes last before the replace: a look for an older one, then the link.
     replaceAt = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
     ASSERT_GE(replaceAt, 2u);
     backupAt = replaceAt - 2;
-    EXPECT_EQ(steps[backupAt], Op::Attributes);
+    EXPECT_EQ(steps[backupAt], Op::Stat);
     EXPECT_EQ(steps[backupAt + 1], Op::Link);
     save.fail();
   }
@@ -284,11 +284,13 @@ TEST(SaveToFile, AFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
         e.faulty.openError = platform::FileError::AccessDenied;
         break;
     }
-    // A folder in its place is no longer the file listed: it counts as changed, and Yes goes on
-    // to the save that finds it cannot write. A file held past the wait is in use, and says so.
-    if (way == Way::Folder)
-      e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kYes);
-    e.p.messageBox.expect(way == Way::Held ? test::kHostsInUse : test::kSaveCannotWrite, kStopOk, test::kAppTitle);
+    // A folder in its place is no file to save to, and Save says so at once, before any question.
+    // A file held past the wait is in use, and says so.
+    if (way == Way::Folder) {
+      e.p.messageBox.expect(test::NotAFile(e.hosts), kStopOk, test::kAppTitle);
+    } else {
+      e.p.messageBox.expect(way == Way::Held ? test::kHostsInUse : test::kSaveCannotWrite, kStopOk, test::kAppTitle);
+    }
     e.Save();
     EXPECT_TRUE(e.p.messageBox.done());
     EXPECT_TRUE(e.p.dialogs.opened.empty()) << "no browse for a file that is there";
@@ -535,8 +537,8 @@ TEST(SaveToFile, AMergedSaveFailingAtAnyStepLeavesTheFileWholeOrMerged) {
     const Op op = run.failing()->op;
     // Reading the file as it is now: without it there is nothing to merge, so Save asks as before.
     const bool unread = k >= reading && k < probe && (op == Op::OpenRead || op == Op::Read);
-    const bool harmless = (k < probe && !unread) || op == Op::Stat || (k >= sweep && k < created) ||
-                          (k >= backupAt && k < replaceAt) || k > replaceAt;
+    const bool harmless = (k < probe && !unread) || op == Op::Stat || op == Op::Security ||
+                          (k >= sweep && k < created) || (k >= backupAt && k < replaceAt) || k > replaceAt;
     if (unread) e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kNo);
     else if (!harmless) e.p.messageBox.expect(test::kNotSaved, kStopOk, test::kAppTitle);
     e.Save();

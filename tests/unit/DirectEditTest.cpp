@@ -133,15 +133,17 @@ TEST_F(DirectEditWindow, AMissingFileCallsFileNotFoundOnceAndRefreshReadsTheChoi
   EXPECT_EQ(List(), Items{"x"});
 }
 
-TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyAndOnlyAHeldFileSaysSo) {
+TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyAndOnlyAHeldFileOrAFolderSaysSo) {
   const std::string folder = p.dir.file("folder");
   test::MakeDir(folder);
   const std::string held = p.dir.file("held");
   test::WriteBytes(held, "kept\r\n");
   p.realFiles.lock(held);
   for (const std::string& path : {p.dir.file("nofolder") + "/hosts", folder, held}) {
-    // Only a file that another program held past the wait gets a word: that it is in use.
+    // Only a file that another program held past the wait gets a word, that it is in use, and a
+    // folder, that it is no file.
     if (path == held) p.messageBox.expect(test::kHostsInUse, platform::mb::kStopOk, test::kAppTitle);
+    if (path == folder) p.messageBox.expect(test::NotAFile(folder), platform::mb::kStopOk, test::kAppTitle);
     SCOPED_TRACE(path);
     p.Remember(path);
     p.main.Unload();
@@ -153,7 +155,7 @@ TEST_F(DirectEditWindow, OtherOpenFailuresLeaveTheListEmptyAndOnlyAHeldFileSaysS
     p.EditorWindow().click(id::Exit);
   }
   EXPECT_TRUE(p.messageBox.done());
-  EXPECT_EQ(p.messageBox.shown.size(), 1u);
+  EXPECT_EQ(p.messageBox.shown.size(), 2u);
   EXPECT_TRUE(p.dialogs.opened.empty());
 }
 

@@ -219,7 +219,7 @@ TEST(Faults, LoadThenSaveFailingAtAnyLoadStepNeverPutsAPartialListInPlace) {
 
 TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
   // Each open of a save, refused the way a read-only file refuses it, or once the way a held file
-  // does: that hold is waited out, except on the new temporary file, which nothing else can hold.
+  // does: that hold is waited out, and a temporary file's name held by another copy is skipped.
   const auto isOpen = [](Op op) { return op == Op::OpenRead || op == Op::OpenAppend || op == Op::CreateNew; };
   const test::EachStep save([&](test::StepRun& run) {
     if (!run.failing()) {
@@ -235,13 +235,9 @@ TEST(Faults, SaveRefusedByTheFileSystemSaysSoAndNeverBrowses) {
       r.EditTwoLines();
       run.begin(r.faulty);
       r.faulty.openError = error;
-      const bool waitedOut = error == FileError::SharingViolation && run.failing()->op != Op::CreateNew;
+      const bool waitedOut = error == FileError::SharingViolation;
       // The check that the file is as listed needs no open: its stat tells the file is as saved.
-      if (error == FileError::SharingViolation) {
-        if (!waitedOut) r.p.messageBox.expect(test::kHostsInUse, mb::kStopOk, test::kAppTitle);
-      } else {
-        r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
-      }
+      if (!waitedOut) r.p.messageBox.expect(test::kSaveCannotWrite, mb::kStopOk, test::kAppTitle);
       r.p.EditorWindow().click(edit_id::SaveChange);
       EXPECT_TRUE(r.p.messageBox.done());
       EXPECT_TRUE(r.p.dialogs.opened.empty());

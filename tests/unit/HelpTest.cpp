@@ -23,6 +23,7 @@ class HelpFileAt final : public platform::FileSystem {
   platform::Opened openRead(const std::string& p) override { return inner_.openRead(p); }
   platform::Opened openAppend(const std::string& p) override { return inner_.openAppend(p); }
   platform::Opened createNew(const std::string& p) override { return inner_.createNew(p); }
+  platform::Opened openWrite(const std::string& p) override { return inner_.openWrite(p); }
   platform::FileError rename(const std::string& f, const std::string& t) override { return inner_.rename(f, t); }
   platform::FileError replace(const std::string& f, const std::string& t) override { return inner_.replace(f, t); }
   platform::FileError remove(const std::string& p) override { return inner_.remove(p); }
@@ -35,6 +36,7 @@ class HelpFileAt final : public platform::FileSystem {
   std::optional<platform::FileStat> stat(const std::string& p, platform::FileError* e) override {
     return inner_.stat(p, e);
   }
+  std::optional<std::string> finalPath(const std::string& p) override { return inner_.finalPath(p); }
 
   std::optional<std::uint32_t> helpFile;  // nothing: no file there
 

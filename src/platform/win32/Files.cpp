@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "platform/win32/Win32.h"
+
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace rs::platform::win32 {
 
@@ -23,6 +28,9 @@ FileError FileErrorFromWin32(unsigned long error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return FileError::SharingViolation;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return FileError::Exists;
     default:
       return FileError::Other;
   }
@@ -122,6 +130,11 @@ Opened Win32FileSystem::openAppend(const std::string& path) {
   return Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, true);
 }
 
+Opened Win32FileSystem::openWrite(const std::string& path) {
+  if (!path.empty() && IsReadOnlyFile(path)) return {nullptr, FileError::AccessDenied};
+  return Open(path, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+}
+
 Opened Win32FileSystem::createNew(const std::string& path) {
   return Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
 }
@@ -134,9 +147,16 @@ FileError Win32FileSystem::rename(const std::string& from, const std::string& to
 FileError Win32FileSystem::replace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FileError::PathNotFound;
   if (IsReadOnlyFile(to)) return FileError::AccessDenied;
-  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? FileError::None
-             : LastFileError();
+  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return FileError::None;
+  switch (const DWORD error = ::GetLastError()) {
+    // Wine's answer for a name that is a mount point (EBUSY), as a bind-mounted /etc/hosts is:
+    // nothing holds it, and no wait will make the rename work.
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_BUSY:
+    case ERROR_NOT_SAME_DEVICE: return FileError::NotReplaceable;
+    default: return FileErrorFromWin32(error);
+  }
 }
 
 FileError Win32FileSystem::remove(const std::string& path) {
@@ -168,6 +188,80 @@ FileError Win32FileSystem::setAttributes(const std::string& path, std::uint32_t 
   return ::SetFileAttributesA(path.c_str(), attributes) ? FileError::None : LastFileError();
 }
 
+namespace {
+
+// A handle on whatever the name is, without asking for access: a file held without sharing still
+// tells what it is. Backup semantics open a folder.
+HANDLE OpenToLook(const std::string& path) {
+  return ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+struct Handle {
+  HANDLE h;
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  }
+};
+
+// Where the handle's file is, with the \\?\ prefix taken off; empty when the system cannot say.
+std::wstring FinalPath(HANDLE h) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()), VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(n);
+  }
+  if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\\\" + path.substr(8);
+  if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+  return path;
+}
+
+std::wstring Wide(const std::string& text) {
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+// The text in the ANSI code page; nothing when a character of it has no place there.
+std::optional<std::string> Narrow(const std::wstring& text) {
+  BOOL lossy = FALSE;
+  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                      &lossy);
+  if (lossy || (n == 0 && !text.empty())) return std::nullopt;
+  std::string out(static_cast<std::size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// Whether the name's handle `h` leads to a file of another name: a symbolic link that, under Wine,
+// shows no reparse mark. Where the file would be under its own name is its folder's final path and
+// its own name as the folder lists it (the long one), compared without regard to case.
+bool LeadsElsewhere(HANDLE h, const std::string& path) {
+  const std::wstring final = FinalPath(h);
+  const auto cut = path.find_last_of("\\/");
+  if (final.empty() || cut == std::string::npos) return false;
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  const Handle folder{OpenToLook(path.substr(0, cut + 1))};
+  if (folder.h == INVALID_HANDLE_VALUE) return false;
+  std::wstring expected = FinalPath(folder.h);
+  if (expected.empty()) return false;
+  if (expected.back() != L'\\') expected += L'\\';
+  expected += Wide(found.cFileName);
+  return ::CompareStringOrdinal(final.data(), static_cast<int>(final.size()), expected.data(),
+                                static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL;
+}
+
+}  // namespace
+
 std::optional<FileStat> Win32FileSystem::stat(const std::string& path, FileError* error) {
   const auto fail = [&](FileError why) -> std::optional<FileStat> {
     if (error) *error = why;
@@ -178,12 +272,11 @@ std::optional<FileStat> Win32FileSystem::stat(const std::string& path, FileError
   // The name's own attributes: a link or junction is a reparse point, whatever it leads to.
   WIN32_FILE_ATTRIBUTE_DATA own{};
   const bool named = ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &own) != 0;
-  if (!named) return fail(LastFileError());
-  stat.isLink = (own.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  // No access asked: a file held without sharing still tells what it is. Backup semantics open a folder.
-  HANDLE h = ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
+  // Wine has no attributes for a device or a pipe (Z:\dev\zero) and says so as a bad parameter.
+  if (!named && ::GetLastError() != ERROR_INVALID_PARAMETER) return fail(LastFileError());
+  stat.isLink = named && (own.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  const Handle h{OpenToLook(path)};
+  if (h.h == INVALID_HANDLE_VALUE) {
     const FileError why = LastFileError();
     if (stat.isLink && (why == FileError::NotFound || why == FileError::PathNotFound)) {
       stat.dangling = true;
@@ -193,19 +286,90 @@ std::optional<FileStat> Win32FileSystem::stat(const std::string& path, FileError
     }
     return fail(why);
   }
+  if (::GetFileType(h.h) != FILE_TYPE_DISK) {
+    stat.isDevice = true;
+    if (error) *error = FileError::None;
+    return stat;
+  }
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool got = ::GetFileInformationByHandle(h, &info) != 0;
-  const FileError why = got ? FileError::None : LastFileError();
-  ::CloseHandle(h);
-  if (!got) return fail(why);
+  if (!::GetFileInformationByHandle(h.h, &info)) return fail(LastFileError());
   stat.id = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
   stat.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   stat.writeTime = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
   stat.links = info.nNumberOfLinks;
   stat.attributes = info.dwFileAttributes;
   stat.isDirectory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (!stat.isLink) stat.isLink = LeadsElsewhere(h.h, path);
   if (error) *error = FileError::None;
   return stat;
+}
+
+std::optional<std::string> Win32FileSystem::finalPath(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  const Handle h{OpenToLook(path)};
+  if (h.h == INVALID_HANDLE_VALUE) return std::nullopt;
+  const std::wstring final = FinalPath(h.h);
+  const std::wstring wide = Wide(path);
+  std::wstring full(MAX_PATH, L'\0');
+  const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (final.empty() || n == 0 || n >= full.size()) return path;
+  full.resize(n);
+  if (full.starts_with(L"\\\\?\\")) full = full.substr(4);
+  if (::CompareStringOrdinal(final.data(), static_cast<int>(final.size()), full.data(), static_cast<int>(full.size()),
+                             TRUE) == CSTR_EQUAL)
+    return path;
+  // A target whose name the ANSI code page cannot spell is left to the path that reached it.
+  return Narrow(final).value_or(path);
+}
+
+std::optional<std::string> Win32FileSystem::security(const std::string& path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+    return std::nullopt;
+  char* text = nullptr;
+  const bool converted = ::ConvertSecurityDescriptorToStringSecurityDescriptorA(
+                             descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr) != 0;
+  ::LocalFree(descriptor);
+  if (!converted) return std::nullopt;
+  std::string out(text);
+  ::LocalFree(text);
+  return out;
+}
+
+FileError Win32FileSystem::copySecurity(const std::string& from, const std::string& to) {
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoA(from.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return LastFileError();
+  // A list of the file's own stays its own; one taken from the folder is taken from it again.
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  const SECURITY_INFORMATION which =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  const DWORD set = ::SetNamedSecurityInfoA(const_cast<char*>(to.c_str()), SE_FILE_OBJECT, which, nullptr, nullptr,
+                                            dacl, nullptr);
+  // The owner only where this process may give it away.
+  if (set == ERROR_SUCCESS)
+    ::SetNamedSecurityInfoA(const_cast<char*>(to.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr,
+                            nullptr, nullptr);
+  ::LocalFree(descriptor);
+  return FileErrorFromWin32(set);
+}
+
+std::optional<std::string> Win32FileSystem::ownFolder() {
+  char base[MAX_PATH];
+  const DWORD n = ::GetEnvironmentVariableA("LOCALAPPDATA", base, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::nullopt;
+  const std::string folder = std::string(base, n) + "\\Ravelstone";
+  if (!::CreateDirectoryA(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
+  const DWORD a = ::GetFileAttributesA(folder.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  return folder + "\\";
 }
 
 }  // namespace rs::platform::win32

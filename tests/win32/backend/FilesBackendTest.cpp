@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/win32/Files.h"
+#include "support/Files.h"
 
 namespace rs {
 namespace {
@@ -28,6 +29,10 @@ std::string Describe(FileError e) {
       return "AccessDenied";
     case FileError::SharingViolation:
       return "SharingViolation";
+    case FileError::Exists:
+      return "Exists";
+    case FileError::NotReplaceable:
+      return "NotReplaceable";
     case FileError::Other:
       return "Other";
   }
@@ -114,6 +119,7 @@ TEST_F(FilesBackend, EachFailedOpenReportsWhatWentWrong) {
   const Open read = [](Win32FileSystem& f, const std::string& p) { return f.openRead(p); };
   const Open append = [](Win32FileSystem& f, const std::string& p) { return f.openAppend(p); };
   const Open create = [](Win32FileSystem& f, const std::string& p) { return f.createNew(p); };
+  const Open over = [](Win32FileSystem& f, const std::string& p) { return f.openWrite(p); };
   const struct {
     const char* what;
     Open open;
@@ -128,7 +134,10 @@ TEST_F(FilesBackend, EachFailedOpenReportsWhatWentWrong) {
       {"append to a read-only file", append, dir / "readonly", FileError::AccessDenied},
       {"append to a folder", append, dir / "folder", FileError::AccessDenied},
       {"append to an empty path", append, "", FileError::PathNotFound},
-      {"create a name that is taken", create, dir / "present", FileError::Other},
+      {"create a name that is taken", create, dir / "present", FileError::Exists},
+      {"write over a missing file", over, dir / "missing", FileError::NotFound},
+      {"write over a read-only file", over, dir / "readonly", FileError::AccessDenied},
+      {"write over a folder", over, dir / "folder", FileError::AccessDenied},
   };
   for (const auto& c : cases) {
     auto opened = c.open(files, c.path);
@@ -259,6 +268,65 @@ TEST_F(FilesBackend, StatTellsOneFileByItsDriveLetterAndByWinesUnixDrive) {
   EXPECT_TRUE(byDrive->id == byUnix->id) << path << " " << byDrive->id.volumeSerial << ":" << byDrive->id.fileIndex
                                          << " against " << z << " " << byUnix->id.volumeSerial << ":"
                                          << byUnix->id.fileIndex;
+}
+
+// Under Wine a Unix link to a file shows no reparse mark, and one to nowhere shows nothing at all:
+// stat tells the first by where its handle leads, and createNew and link find the second taken.
+TEST_F(FilesBackend, StatTellsLinksDevicesAndPipesFromFiles) {
+  Write(dir / "target", "theirs");
+  CreateDirectoryA((dir / "folder").c_str(), nullptr);
+  test::MakeLink(dir / "target", dir / "to-file");
+  test::MakeLink(dir / "folder", dir / "to-folder");
+  test::MakeLink(dir / "missing", dir / "to-nowhere");
+  const auto file = files.stat(dir / "to-file", nullptr);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_TRUE(file->isLink);
+  EXPECT_FALSE(file->PlainFile());
+  EXPECT_TRUE(file->id == files.stat(dir / "target", nullptr)->id) << "it describes the target";
+  EXPECT_EQ(files.finalPath(dir / "to-file"), std::optional<std::string>(dir / "target"));
+  EXPECT_EQ(files.finalPath(dir / "target"), std::optional<std::string>(dir / "target"));
+  const auto folder = files.stat(dir / "to-folder", nullptr);
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_TRUE(folder->isLink);
+  EXPECT_TRUE(folder->isDirectory);
+  EXPECT_TRUE(files.stat(dir / "target", nullptr)->PlainFile());
+  // Through a linked folder: the file is no link itself, but its final path is the folder's target.
+  Write(dir / "folder\\inside", "x");
+  const auto through = files.stat(dir / "to-folder\\inside", nullptr);
+  ASSERT_TRUE(through.has_value());
+  EXPECT_FALSE(through->isLink);
+  EXPECT_EQ(files.finalPath(dir / "to-folder\\inside"), std::optional<std::string>(dir / "folder\\inside"));
+  // A link to nowhere: a stat finds nothing, but the name is taken to createNew and link alike.
+  if (!files.stat(dir / "to-nowhere", nullptr)) {
+    EXPECT_EQ(Describe(files.createNew(dir / "to-nowhere").error), "Exists");
+    EXPECT_EQ(Describe(files.link(dir / "target", dir / "to-nowhere")), "Exists");
+  } else {
+    EXPECT_TRUE(files.stat(dir / "to-nowhere", nullptr)->dangling);
+  }
+  EXPECT_FALSE(test::Exists(dir / "missing")) << "nothing made where it leads";
+  EXPECT_EQ(Read(dir / "target"), "theirs");
+  for (const std::string device : {"Z:\\dev\\zero", "Z:\\dev\\null"}) {
+    const auto there = files.stat(device, nullptr);
+    ASSERT_TRUE(there.has_value()) << device;
+    EXPECT_TRUE(there->isDevice) << device;
+    EXPECT_FALSE(there->DiskFile()) << device;
+  }
+  for (const char* link : {"to-file", "to-folder", "to-nowhere"}) test::RemoveLink(dir / link);
+}
+
+TEST_F(FilesBackend, WriteOverKeepsWhatIsNotWrittenUntilTruncated) {
+  Write(dir / "hosts", "old old old");
+  for (const bool cut : {false, true}) {
+    auto opened = files.openWrite(dir / "hosts");
+    ASSERT_NE(opened.file, nullptr);
+    ASSERT_TRUE(opened.file->write("new", 3));
+    if (cut) {
+      ASSERT_TRUE(opened.file->truncate(3));
+    }
+    ASSERT_TRUE(opened.file->flush());
+    ASSERT_TRUE(opened.file->close());
+    EXPECT_EQ(Read(dir / "hosts"), cut ? "new" : "new old old");
+  }
 }
 
 TEST_F(FilesBackend, ReplaceLeavesOneFileWithTheNewBytes) {

@@ -31,7 +31,7 @@ using test::SavedForm;
 // which is cancelled.
 struct Box {
   const char* title;
-  const char* text;
+  std::string text;
   int answer = IDOK;
 };
 const Box kNotFound{test::kAppTitle, test::kNotFoundText};
@@ -50,7 +50,7 @@ class Session {
       HWND box = program_.Dialog(b.title);
       EXPECT_EQ(ReadMessageBox(box).text, b.text);
       Answer(box, b.answer);
-      if (b.text == std::string(test::kNotFoundText) || b.text == std::string(test::kStartupText))
+      if (b.text == test::kNotFoundText || b.text == test::kStartupText)
         OpenDialog(program_.Dialog("Open")).Cancel();
     }
   }
@@ -131,6 +131,7 @@ struct Fault {
   std::vector<Box> save;
   bool hold = false;         // another program holds the hosts file open without sharing
   bool startupAsks = false;  // the remembered path is empty, so every start-up asks
+  bool notAFile = false;     // Add, Edit file and Save each say the path leads to no file
 };
 
 const std::string kOriginal = "127.0.0.1 localhost\r\n";
@@ -149,12 +150,14 @@ TEST_P(RealFaults, EndInTheirBoxAndLoseNoByte) {
   {
     Session s(dir.path());
     if (f.startupAsks) s.Expect({kStartupAsks});
-    s.Add("server1", "10.0.0.1", f.add);
+    const Box notAFile{test::kAppTitle, test::NotAFile(path)};
+    s.Add("server1", "10.0.0.1", f.notAFile ? std::vector{notAFile} : f.add);
     std::vector<Box> load;
     if (f.startupAsks) load.push_back(kStartupAsks);  // the main window's start-up runs again behind the editor
     if (f.hold) load.push_back(kInUse);
+    if (f.notAFile) load.push_back(notAFile);
     EXPECT_EQ(s.Edit(load), f.listed);
-    s.Save(f.save);
+    s.Save(f.notAFile ? std::vector{notAFile} : f.save);
     s.ExitEditor();
   }
   holder.reset();
@@ -183,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                 CreateDirectoryA(folder.c_str(), nullptr);
                 return folder;
               },
-              {kNotFound}, 0, {{test::kAppTitle, test::kSaveCannotWrite}}},
+              {}, 0, {}, false, false, true},
+        Fault{"Device", [](TempDir&, const std::string&) { return std::string("Z:\\dev\\zero"); }, {}, 0, {},
+              false, false, true},
         Fault{"MissingFolder",
               [](TempDir& dir, const std::string&) { return dir.path() + "\\no such folder\\hosts"; },
               {kNotFound}, 0, {kNotFound}},
@@ -304,6 +309,17 @@ TEST_P(BadFiles, AreAddedToListedAndSavedWithoutLosingAByte) {
     open.SetFileName(path);
     open.Ok();
 
+    if (f.unicode) {
+      // Refused by Add, by the editor's load, and by Save: nothing written, no backup.
+      const Box unicode{test::kAppTitle, test::kUnicodeHosts};
+      s.Add("server1", "10.0.0.1", {unicode});
+      EXPECT_EQ(s.Edit({unicode}), 0u);
+      s.Save({unicode});
+      s.ExitEditor();
+      EXPECT_EQ(Bytes(path), original);
+      EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"picked.exe"}));
+      return;
+    }
     if (f.duplicateOf10001) {
       s.Add("server1", "10.0.0.1", {{test::kEntryExistsTitle, test::kEntryExists, IDNO}});
     } else {
