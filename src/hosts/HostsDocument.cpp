@@ -88,7 +88,7 @@ void HostsDocument::Close() {
 HostsDocument::Followed HostsDocument::Follow() {
   if (!listed_ || !lines_.FromFile()) return Followed::Same;
   const auto now = files_.stat(path_);
-  if (!now || now->dangling || !now->DiskFile()) return Followed::Same;
+  if (!now || !now->DiskFile()) return Followed::Same;
   if (now->id == listed_->id && now->SameStamp(*listed_)) return Followed::Same;
   if (lines_.Modified()) return Followed::Kept;
   // Touched, not changed: nothing to show, and the next look needs only the stat again.
@@ -96,8 +96,10 @@ HostsDocument::Followed HostsDocument::Follow() {
     listed_ = now;
     return Followed::Same;
   }
+  // A file that cannot be read now, or has become UTF-16, leaves the list as it is: Save says why.
   HostsLines fresh;
-  if (fresh.Load(files_, path_) != LoadResult::Read) return Followed::Same;
+  if (fresh.Load(files_, path_) != LoadResult::Read || LooksLikeUtf16(fresh.Start(kUnicodeProbe)))
+    return Followed::Same;
   lines_ = std::move(fresh);
   // The stat from before the read: a write during it shows as a change at the next look.
   listed_ = now;

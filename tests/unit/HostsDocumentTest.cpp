@@ -273,14 +273,16 @@ TEST(HostsDocument, TheListFollowsTheFileUntilItHoldsAnUnsavedChange) {
   EXPECT_TRUE(p.messageBox.shown.empty());
 }
 
-TEST(HostsDocument, AFileGoneOrMadeAFolderWhileListedShowsNoBoxAndKeepsTheList) {
-  for (const bool folder : {false, true}) {
-    SCOPED_TRACE(folder ? "a folder in its place" : "removed");
+TEST(HostsDocument, AFileGoneOrMadeAFolderOrUtf16WhileListedShowsNoBoxAndKeepsTheList) {
+  for (const int way : {0, 1, 2}) {
+    const bool folder = way == 1;
+    SCOPED_TRACE(way == 0 ? "removed" : folder ? "a folder in its place" : "rewritten in UTF-16");
     test::Program p;
     const std::string hosts = p.dir.file("hosts");
     test::WriteBytes(hosts, "a\r\nb\r\n");
     auto& w = p.OpenEditor(hosts);
-    ASSERT_EQ(std::remove(hosts.c_str()), 0);
+    if (way == 2) test::WriteBytes(hosts, std::string("\xff\xfe" "a\0\r\0\n\0b\0\r\0\n\0c\0\r\0\n\0", 20));
+    else ASSERT_EQ(std::remove(hosts.c_str()), 0);
     if (folder) test::MakeDir(hosts);
     for (int i = 0; i < 3; ++i) {
       w.activate();
