@@ -33,6 +33,11 @@ class Focus : public ProgramOnHostsFile {
     std::optional<unsigned long> x;
     EXPECT_TRUE(WaitUntil([&] { return !(x = XFocus()) || *x == own || (desktop && *x == desktop); }))
         << "X focus on " << x.value_or(0) << ", the window's X window is " << own << ", the desktop's " << desktop;
+    // A person types once the window is up and answering: its thread has handled what it was sent
+    // (a dialog just closed is gone for good), and Wine has had a moment to take in the focus change.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    Sleep(150);
   }
   static std::string Describe(HWND w) {
     if (!w) return "none";
