@@ -61,7 +61,11 @@ bool Ravelstone::Browse(std::string_view filter, const std::string* initDir) {
   CommonDialog1.Flags = platform::kOfnHideReadOnly;
   CommonDialog1.CancelError = true;
   CommonDialog1.Filter = std::string(filter);
-  const auto result = services_.dialogs.ShowOpen(CommonDialog1, app().BoxOwner());
+  // Over the window whose command browses. At start-up, before any window shows, over the hidden
+  // main window: under Wine an unowned dialog there now and then left the window that comes up
+  // after it without the user's first keys.
+  const std::uintptr_t owner = app().BoxOwner();
+  const auto result = services_.dialogs.ShowOpen(CommonDialog1, owner ? owner : Window().handle());
   if (result == platform::OpenResult::Cancelled && CommonDialog1.CancelError) return false;
   // A dialog that failed is not told apart from a choice: whatever FileName holds is taken. The
   // hidden field follows, so the editor's next load reads the file chosen last.

@@ -123,13 +123,14 @@ TEST(HostsDocument, EachBoxStandsOverTheWindowWhoseCommandRaisedItAndStartUpsOve
   test::Program p;
   const std::string hosts = p.dir.file("hosts");
   test::WriteBytes(hosts, "a\r\n");
-  // Before the main window has appeared: the start-up box and its dialog stand on their own.
+  // Before the main window has appeared: the start-up box stands on its own; its dialog is over
+  // the main window, still hidden.
   p.messageBox.expect(test::kStartupText, mb::kOkOnly, test::kAppTitle);
   p.dialogs.choose(hosts);
   p.Start();
   ASSERT_EQ(p.messageBox.shown.size(), 1u);
   EXPECT_EQ(p.messageBox.shown[0].owner, 0u);
-  EXPECT_EQ(p.dialogs.owners.back(), 0u);
+  EXPECT_EQ(p.dialogs.owners.back(), p.MainWindow().handle());
 
   auto& main = p.MainWindow();
   p.messageBox.expect(test::kFieldsEmpty, mb::kStopOk, test::kAppTitle);
