@@ -91,14 +91,19 @@ HostsDocument::Followed HostsDocument::Follow() {
   if (!now || !now->DiskFile()) return Followed::Same;
   if (now->id == listed_->id && now->SameStamp(*listed_)) return Followed::Same;
   if (lines_.Modified()) return Followed::Kept;
+  // One read: compared with the file as listed, then, when it differs, listed.
+  FileBytes read = ReadWhole(files_, path_);
+  if (read.result != LoadResult::Read) return Followed::Same;
+  std::string scratch;
+  const auto listed = lines_.ListedBytes(scratch);
   // Touched, not changed: nothing to show, and the next look needs only the stat again.
-  if (lines_.CheckFile(files_, path_) == FileCheck::Unchanged) {
+  if (listed && *listed == std::string_view(read.bytes.get(), read.size)) {
     listed_ = now;
     return Followed::Same;
   }
-  // A file that cannot be read now, or has become UTF-16, leaves the list as it is: Save says why.
+  // A file that has become UTF-16 (or no longer fits) leaves the list as it is: Save says why.
   HostsLines fresh;
-  if (fresh.Load(files_, path_) != LoadResult::Read || LooksLikeUtf16(fresh.Start(kUnicodeProbe)))
+  if (fresh.Adopt(std::move(read)) != LoadResult::Read || LooksLikeUtf16(fresh.Start(kUnicodeProbe)))
     return Followed::Same;
   lines_ = std::move(fresh);
   // The stat from before the read: a write during it shows as a change at the next look.
