@@ -2,17 +2,34 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace rs::test {
 
 namespace {
 
-// Code page 1252's bytes 0x80-0x9F; 0 where it has none (the system gives those bytes the C1
-// control of the same number, which IDNA prohibits).
-constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// The code points of UTF-8 text; nothing when a byte is not part of valid UTF-8 (the system then
+// meets U+FFFD, which IDNA prohibits).
+std::optional<std::vector<char32_t>> CodePoints(std::string_view text) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int more = b < 0x80 ? 0 : b < 0xC2 ? -1 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF5 ? 3 : -1;
+    if (more < 0 || i + static_cast<std::size_t>(more) >= text.size()) return std::nullopt;
+    char32_t c = more == 0 ? b : b & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const auto t = static_cast<unsigned char>(text[i + k]);
+      if ((t & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (t & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (c < least[more] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return std::nullopt;
+    out.push_back(c);
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return out;
+}
 
 // Nameprep's mapping of one character to lowercase, into `out`; false for a character that is
 // prohibited or that this model does not know.
@@ -35,6 +52,20 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
     return true;
   }
   if ((c >= 0x00E0 && c <= 0x00FF && c != 0x00F7) || c == 0x0161 || c == 0x0153 || c == 0x017E) {
+    out.push_back(c);
+    return true;
+  }
+  // Cyrillic: the capitals map to their small letters; kana and the common ideographs have no case.
+  if (c >= 0x0400 && c <= 0x040F) {
+    out.push_back(c + 0x50);
+    return true;
+  }
+  if (c >= 0x0410 && c <= 0x042F) {
+    out.push_back(c + 0x20);
+    return true;
+  }
+  if ((c >= 0x0430 && c <= 0x045F) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) ||
+      c == 0x30FC || (c >= 0x4E00 && c <= 0x9FFF)) {
     out.push_back(c);
     return true;
   }
@@ -105,15 +136,16 @@ std::string Punycode(const std::vector<char32_t>& label) {
   return out;
 }
 
-std::optional<std::string> FakeIdna::toAscii(std::string_view ansiName) {
-  asked.emplace_back(ansiName);
-  if (ansiName.empty()) return std::nullopt;
+std::optional<std::string> FakeIdna::toAscii(std::string_view name) {
+  asked.emplace_back(name);
+  if (name.empty()) return std::nullopt;
   std::string result;
   // A name of ASCII alone stays as it is; any other goes through the mapping whole, so its ASCII
   // labels come out in lowercase too.
-  const bool ascii = std::all_of(ansiName.begin(), ansiName.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return std::string(ansiName);
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return std::string(name);
+  const auto points = CodePoints(name);
+  if (!points) return std::nullopt;
   std::vector<char32_t> mapped;
   const auto endLabel = [&] {
     const bool plain = std::all_of(mapped.begin(), mapped.end(), [](char32_t c) { return c < 0x80; });
@@ -126,15 +158,13 @@ std::optional<std::string> FakeIdna::toAscii(std::string_view ansiName) {
     mapped.clear();
     return result.size() - start <= 63;
   };
-  for (const char ch : ansiName) {
-    const auto byte = static_cast<unsigned char>(ch);
-    if (byte == '.') {
+  for (const char32_t c : *points) {
+    if (c == U'.') {
       if (!endLabel()) return std::nullopt;
       result += '.';
       continue;
     }
-    const char32_t c = byte < 0x80 ? byte : byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
-    if (c == 0 || !Map(c, mapped)) return std::nullopt;
+    if (!Map(c, mapped)) return std::nullopt;
   }
   if (!endLabel() || result.size() > 255) return std::nullopt;
   return result;

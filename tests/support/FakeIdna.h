@@ -1,6 +1,6 @@
-// IdnToAscii worked out natively for names typed in code page 1252: the case mapping of its
-// letters, the characters IDNA prohibits among them, and Punycode. Other characters, which the
-// tests never type, count as having no ASCII form.
+// IdnToAscii worked out natively for names typed in UTF-8: the case mapping of the Latin-1 and
+// Cyrillic letters, kana and the common ideographs, the characters IDNA prohibits among them, and
+// Punycode. Other characters, which the tests never type, count as having no ASCII form.
 #pragma once
 
 #include <optional>
@@ -14,7 +14,7 @@ namespace rs::test {
 
 class FakeIdna final : public platform::Idna {
  public:
-  std::optional<std::string> toAscii(std::string_view ansiName) override;
+  std::optional<std::string> toAscii(std::string_view name) override;
 
   std::vector<std::string> asked;  // every name given, in order
 };

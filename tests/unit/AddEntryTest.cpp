@@ -86,7 +86,7 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
       {"TAB at the start", "\tok.test", false, "ok.test"},
       {"TAB in the middle", "ok\ttest", false, "ok test"},
       {"TAB at the end", "ok.test\t", false, "ok.test"},
-      {"space and high bytes", "ok b\xfc\xdf\xe9", false, "ok xn--bss-dma6g"},
+      {"space and high bytes", "ok büßé", false, "ok xn--bss-dma6g"},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
   for (const auto& c : cases) {
@@ -567,9 +567,9 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
       {std::string(127, 'a') + "." + std::string(63, 'b') + "x",
        test::NotHostNameText(std::string(127, 'a') + "." + std::string(63, 'b') + "x", test::kLongLabelWhy)},
       {"\t", test::kNoName},
-      {"a\x81"
+      {"a\xc2\x81"
        "b.test",
-       test::NoAsciiFormText("a\x81"
+       test::NoAsciiFormText("a\xc2\x81"
                              "b.test")},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
@@ -592,11 +592,9 @@ TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLine
     std::string site;
     std::string written;
   } cases[] = {
-      {"b\xfc"
-       "cher.test",
-       "10.0.0.1 xn--bcher-kva.test\r\n"},
-      {"www.test M\xdc"
-       "NCHEN.de",
+      {"bücher.test", "10.0.0.1 xn--bcher-kva.test\r\n"},
+      {"пример.рф 例え.テスト", "10.0.0.1 xn--e1afmkfd.xn--p1ai xn--r8jz45g.xn--zckzah\r\n"},
+      {"www.test MÜNCHEN.de",
        "10.0.0.1 www.test xn--mnchen-3ya.de\r\n"},
       {twelve,
        "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"

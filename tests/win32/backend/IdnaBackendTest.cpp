@@ -9,7 +9,7 @@ namespace {
 
 TEST(Win32Idna, GivesTheFormsOfTheSharedTable) {
   platform::win32::Win32Idna idna;
-  for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.ansi), c.ascii) << c.what;
+  for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.name), c.ascii) << c.what;
   EXPECT_EQ(idna.toAscii(""), std::nullopt);
 }
 
