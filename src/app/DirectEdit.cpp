@@ -9,7 +9,7 @@
 
 #include "app/DirectEditLayout.h"
 #include "app/HostsInUse.h"
-#include "hosts/FindLine.h"
+#include "hosts/FindText.h"
 #include "hosts/SwitchLine.h"
 #include "hosts/Text.h"
 
@@ -30,10 +30,14 @@ constexpr std::string_view kNotRead =
     "Nothing was saved: press Refresh to read the file again.";
 constexpr std::string_view kTooLarge =
     "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";
+constexpr std::string_view kNotInCodePage =
+    "The hosts file is not in UTF-8 but in the system's ANSI code page, which has no place for some characters "
+    "of the edit field, so the line was not changed. Type the line without them, or save the file in UTF-8 "
+    "with another editor first.";
 // Both the list and another program changed the same lines: which version stays.
-std::string BothChanged(const hosts::MergeConflict& conflict) {
-  const auto shown = [](const std::optional<std::string_view>& text) {
-    return text ? std::string(text->substr(0, text->find('\0'))) : std::string("(removed)");
+std::string BothChanged(const hosts::MergeConflict& conflict, hosts::LinesText& lines) {
+  const auto shown = [&](const std::optional<std::string_view>& text) {
+    return text ? lines.Decode(text->substr(0, text->find('\0'))) : std::string("(removed)");
   };
   return "The hosts file was changed by another program since it was listed, and both it and the list changed "
          "line " +
@@ -49,7 +53,12 @@ constexpr std::string_view kChangedOutside =
 
 DirectEdit::DirectEdit(Application& app, platform::Services& services, hosts::HostsDocument& document,
                        MainWindowLink& main)
-    : Form(app, DirectEditLayout()), services_(services), document_(document), main_(main), lines_(document.Lines()) {}
+    : Form(app, DirectEditLayout()),
+      services_(services),
+      document_(document),
+      main_(main),
+      lines_(document.Lines()),
+      text_(lines_, services.codePage) {}
 
 void DirectEdit::Form_Load() {
   // Reading the field runs the main window's start-up when it is not loaded; it shows the path of
@@ -67,12 +76,13 @@ void DirectEdit::FollowFile() {
 
 void DirectEdit::ShowListAgain(std::size_t top) {
   Window().listClear(id::List1);
+  text_.Reset();
   ShowAllLines();
   ShowSelected();
   Window().listSetTopIndex(id::List1, top);
   // Enter on the field as it is stays harmless only while the line still reads as the field shows it.
   if (shownInField_) {
-    const std::string_view line = SelectedIndex < lines_.Size() ? lines_.Line(SelectedIndex) : std::string_view();
+    const std::string_view line = SelectedIndex < lines_.Size() ? text_.Shown(SelectedIndex) : std::string_view();
     if (line.substr(0, line.find('\0')) != *shownInField_) shownInField_.reset();
   }
 }
@@ -81,6 +91,7 @@ void DirectEdit::Command1_Click() { LoadList(); }
 
 void DirectEdit::LoadList() {
   Window().listClear(id::List1);
+  text_.Reset();
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
@@ -97,15 +108,16 @@ void DirectEdit::LoadList() {
 }
 
 void DirectEdit::ShowAllLines() {
-  if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
+  // A row is decoded as it is drawn, never all of them at the load.
+  if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return text_.Shown(i); })) {
     // The list could not take that many rows.
     TooLargeToList();
     return;
   }
   // Room to scroll sideways to the end of the longest lines, measured in place of all of them.
-  std::vector<std::string_view> longest;
-  for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
-  Window().listWiden(id::List1, longest);
+  std::vector<std::string> shown;
+  for (const std::size_t i : lines_.Longest()) shown.emplace_back(text_.Shown(i));
+  Window().listWiden(id::List1, std::vector<std::string_view>(shown.begin(), shown.end()));
 }
 
 void DirectEdit::ShowSelected() { Window().listSelect(id::List1, SelectedIndex); }
@@ -119,7 +131,7 @@ void DirectEdit::List1_Click() {
   const auto selected = Window().listSelection(id::List1);
   if (!selected || *selected >= lines_.Size()) return;
   SelectedIndex = *selected;
-  SetText(id::Text1, lines_.Line(SelectedIndex));
+  SetText(id::Text1, text_.Shown(SelectedIndex));
   shownInField_ = Text(id::Text1);
 }
 
@@ -131,7 +143,13 @@ void DirectEdit::Enter_Click() {
     Box(kNotOneLine, platform::mb::kStopOk);
     return;
   }
-  if (lines_.Replace(SelectedIndex, text)) {
+  // In the file's own encoding; an ANSI file that cannot hold the text keeps its line.
+  auto bytes = SelectedIndex < lines_.Size() ? text_.ForLine(SelectedIndex, text) : std::optional<std::string>(text);
+  if (!bytes) {
+    Box(kNotInCodePage, platform::mb::kStopOk);
+    return;
+  }
+  if (lines_.Replace(SelectedIndex, std::move(*bytes))) {
     ListChanged(SelectedIndex, ListChange::Text);
     shownInField_.reset();
     ShowSelected();
@@ -161,7 +179,7 @@ void DirectEdit::SaveChange_Click() {
   const auto saved = document_.Save(
       [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; },
       [&](const hosts::MergeConflict& conflict) {
-        switch (Box(BothChanged(conflict), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
+        switch (Box(BothChanged(conflict, text_), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
           case platform::mb::kYes: return Side::List;
           case platform::mb::kNo: return Side::File;
           default: return Side::Neither;
@@ -218,7 +236,7 @@ void DirectEdit::FindLine() {
   // With no line selected, the whole list from the top (or, searching up, from the bottom).
   const auto selected = Window().listSelection(id::List1);
   const std::size_t from = selected ? *selected : lines_.Size();
-  const auto found = hosts::FindLine(lines_, findText_, from, findMatchCase_, findDown_);
+  const auto found = hosts::FindText(lines_, text_, services_.codePage, findText_, from, findMatchCase_, findDown_);
   if (!found) {
     Box("Cannot find \"" + findText_ + "\".", platform::mb::kInformationOk);
     return;
@@ -236,7 +254,7 @@ void DirectEdit::ShowLine(std::uint64_t index) {
 void DirectEdit::ListChanged(std::size_t index, ListChange change) {
   // Room to scroll sideways to the end of a line that is now wider than any before.
   const auto widen = [&] {
-    const std::string_view line = lines_.Line(index);
+    const std::string_view line = text_.Shown(index);
     Window().listWiden(id::List1, std::span(&line, 1));
   };
   switch (change) {
@@ -283,7 +301,7 @@ void DirectEdit::SetLine(std::size_t index, std::string text) {
   if (!lines_.Replace(index, std::move(text))) return;
   ListChanged(index, ListChange::Text);
   SelectedIndex = index;
-  SetText(id::Text1, lines_.Line(index));
+  SetText(id::Text1, text_.Shown(index));
   shownInField_ = Text(id::Text1);
 }
 
@@ -307,7 +325,7 @@ void DirectEdit::mnuUndo_Click() {
 }
 
 void DirectEdit::mnuCopy_Click() {
-  if (const auto line = MenuLine()) services_.clipboard.setText(Window().handle(), lines_.Line(*line));
+  if (const auto line = MenuLine()) services_.clipboard.setText(Window().handle(), text_.Shown(*line));
 }
 
 void DirectEdit::OnContextMenu(int control) {

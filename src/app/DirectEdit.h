@@ -10,6 +10,7 @@
 #include "app/Form.h"
 #include "app/WindowLinks.h"
 #include "hosts/HostsDocument.h"
+#include "hosts/LinesText.h"
 #include "platform/Services.h"
 
 namespace rs::app {
@@ -94,6 +95,8 @@ class DirectEdit : public Form, public EditorLink {
   MainWindowLink& main_;
   // What List1 shows: the document's lines, so a save needs no round trip through the list box.
   hosts::HostsLines& lines_;
+  // The lines as text: decoded for the list, the field, Copy, Find and the boxes; edits encoded back.
+  hosts::LinesText text_;
   // The selected item's text as the edit field took it. A field holds no NUL, so for a line with
   // one this is only its start: Enter on an untouched field must not cut the line down to it.
   std::optional<std::string> shownInField_;

@@ -12,6 +12,7 @@
 #include "hosts/EntryCheck.h"
 #include "hosts/HostNames.h"
 #include "hosts/HostsDocument.h"
+#include "hosts/LinesText.h"
 #include "hosts/Text.h"
 
 namespace rs::app {
@@ -81,10 +82,15 @@ std::string NameRefusal(const hosts::SiteNames& names) {
   return std::string(kNoName);
 }
 
-std::string EarlierLineText(const hosts::EarlierLine& earlier) {
+std::string EarlierLineText(const hosts::EarlierLine& earlier, platform::CodePage& codePage) {
   const std::string number = std::to_string(earlier.line + 1);
+  // The line as the editor would show it; a quote cut at its length ends in "...".
+  const bool cut = earlier.text.size() == hosts::kShownLine + 3 && earlier.text.ends_with("...");
+  const std::string quoted =
+      cut ? hosts::DecodeQuotedLine(codePage, std::string_view(earlier.text).substr(0, hosts::kShownLine), true) + "..."
+          : hosts::DecodeQuotedLine(codePage, earlier.text, false);
   return "Site added, but line " + number + " of the hosts file comes before it and gives " + earlier.name +
-         " another IP number:\n\n" + earlier.text + "\n\nThat earlier line is the one answered for " +
+         " another IP number:\n\n" + quoted + "\n\nThat earlier line is the one answered for " +
          earlier.name +
          ", so the new entry has no effect while it stays. Do you want to open the editor on line " + number +
          "?";
@@ -145,7 +151,7 @@ void Ravelstone::ActionButton_Click() {
     case AddOutcome::Added:
       // Written, but a resolver answers the name from the earlier line: say so, and offer that line.
       if (added.earlier) {
-        const bool open = Box(EarlierLineText(*added.earlier), mb::kExclamationYesNoDefaultNo, "Site added") == mb::kYes;
+        const bool open = Box(EarlierLineText(*added.earlier, services_.codePage), mb::kExclamationYesNoDefaultNo, "Site added") == mb::kYes;
         SetText(id::SiteAddressT, "");
         SetText(id::IPnumberT, "");
         if (open) {

@@ -51,6 +51,13 @@ Decoded Decode(const unsigned char* p, const unsigned char* end) {
 // The length of the run of ASCII at the start, eight bytes at a time where it can.
 std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
   const unsigned char* q = p;
+  // A whole file of ASCII is the common case: 32 bytes a step, as fast as memory gives them.
+  while (end - q >= 32) {
+    std::uint64_t w[4];
+    std::memcpy(w, q, 32);
+    if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull) break;
+    q += 32;
+  }
   while (end - q >= 8) {
     std::uint64_t word;
     std::memcpy(&word, q, 8);
@@ -62,6 +69,11 @@ std::size_t AsciiRun(const unsigned char* p, const unsigned char* end) {
 }
 
 }  // namespace
+
+bool IsAscii(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  return AsciiRun(p, p + bytes.size()) == bytes.size();
+}
 
 bool IsUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

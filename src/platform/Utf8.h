@@ -8,6 +8,9 @@
 
 namespace rs::platform {
 
+// Whether every byte is below 0x80: text that reads the same in UTF-8 and in any ANSI code page.
+bool IsAscii(std::string_view bytes);
+
 // Whether the bytes are UTF-8 as the standard defines it: no overlong form, no surrogate, nothing
 // past U+10FFFF, no sequence cut short. ASCII is.
 bool IsUtf8(std::string_view bytes);
