@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/System.h"
@@ -234,6 +235,21 @@ TEST_F(RegistryText, AValueTheAnsiBuildStoredReadsBackTheSame) {
   EXPECT_EQ(api.RegQueryValueExA(opened, "HostsFile", &t, small, &n), platform::kErrorMoreData);
   EXPECT_EQ(n, sizeof "C:\\Caf\xc3\xa9\\hosts");
   api.RegCloseKey(opened);
+}
+
+TEST(CodePageText, EveryByteOfCodePage1252ReadsAndWritesBackAndNoLetterBecomesAQuestionMark) {
+  ASSERT_EQ(GetACP(), 1252u);
+  platform::win32::Win32CodePage codePage;
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string utf8 = codePage.ansiToUtf8(all);
+  EXPECT_EQ(codePage.utf8ToAnsi(utf8), all);
+  EXPECT_EQ(codePage.ansiToUtf8("# caf\xe9 \x80 \x81"), "# caf\xc3\xa9 \xe2\x82\xac \xc2\x81");
+  // Letters 1252 lacks, even those with a look-alike there (the dotless i, the double-acute o).
+  for (const std::string text : {"# \xd0\x9f\xd1\x80\xd0\xb8", "\xc4\xb1", "\xc5\x91", "\xf0\x9f\x98\x80", "a\xe9z"})
+    EXPECT_EQ(codePage.utf8ToAnsi(text), std::nullopt) << text;
+  EXPECT_EQ(codePage.lowerCase("\xd0\x9f\xd0\xa0\xd0\x98 \xce\x91\xce\x98 CAF\xc3\x89"),
+            "\xd0\xbf\xd1\x80\xd0\xb8 \xce\xb1\xce\xb8 caf\xc3\xa9");
 }
 
 TEST(SystemText, TheWindowsFolderKeepsTheContractInUtf8Bytes) {
