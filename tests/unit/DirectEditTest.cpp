@@ -173,7 +173,7 @@ TEST_F(DirectEditWindow, SelectingPutsTheItemsExactTextInTheEditField) {
   EXPECT_EQ(List().size(), 4u);
   // A click that reports no selection changes nothing.
   w.type(id::Text1, "typed");
-  w.listClear(id::List1);
+  w.listBox(id::List1).clear();
   w.click(id::List1);
   EXPECT_EQ(p.directEdit.SelectedIndex, 2u);
   EXPECT_EQ(w.text(id::Text1), "typed");
@@ -309,7 +309,7 @@ TEST_F(DirectEditWindow, RefreshRestoresTheListAndKeepsSelectionAndField) {
   EXPECT_EQ(p.directEdit.SelectedIndex, 1u);
   EXPECT_EQ(w.text(id::Text1), "still typed");
   // A Refresh reads the path it has: not the main window's field again.
-  p.MainWindow().setText(main_id::HostsFile, p.dir.file("other"));
+  p.MainWindow().type(main_id::HostsFile, p.dir.file("other"));
   test::WriteBytes(hosts, "new\n");
   w.click(id::Command1);
   EXPECT_EQ(List(), Items{"new"});

@@ -106,27 +106,18 @@ class Win32Window final : public NativeWindow {
   void hide() override { ::ShowWindow(hwnd_, SW_HIDE); }
   bool visible() const override { return ::IsWindowVisible(hwnd_) != 0; }
   void setCaption(std::string_view text) override { ::SetWindowTextA(hwnd_, std::string(text).c_str()); }
-  std::string caption() const override { return WindowText(hwnd_); }
+  std::string caption() const override { return WindowText::Of(hwnd_); }
 
-  std::string text(int id) const override { return WindowText(control(id)); }
-  void setText(int id, std::string_view text) override {
-    ::SetWindowTextA(control(id), std::string(text).c_str());
+  TextField& textField(int id) override {
+    return textOf(id, ControlKind::TextField, ControlKind::HiddenTextField);
   }
-
-  bool listSetSource(int id, std::size_t count, ListRows rows) override {
-    return listOf(id).setSource(count, std::move(rows));
+  Label& label(int id) override { return textOf(id, ControlKind::Label, ControlKind::Label); }
+  Button& button(int id) override { return textOf(id, ControlKind::Button, ControlKind::Button); }
+  ListBox& listBox(int id) override {
+    for (const auto& list : lists_)
+      if (list->id() == id) return *list;
+    throw std::invalid_argument("no list with id " + std::to_string(id));
   }
-  void listClear(int id) override { listOf(id).clear(); }
-  void listInvalidate(int id, std::size_t index) override { listOf(id).invalidate(index); }
-  void listWiden(int id, std::span<const std::string_view> rows) override { listOf(id).widen(rows); }
-  void listRemove(int id, std::size_t index) override { listOf(id).remove(index); }
-  bool listInsert(int id, std::size_t index) override { return listOf(id).insert(index); }
-  void listSelect(int id, std::size_t index) override { listOf(id).select(index); }
-  std::size_t listCount(int id) const override { return listOf(id).count(); }
-  bool listIsSelected(int id, std::size_t index) const override { return listOf(id).isSelected(index); }
-  std::optional<std::size_t> listSelection(int id) const override { return listOf(id).selection(); }
-  std::size_t listTopIndex(int id) const override { return listOf(id).topIndex(); }
-  void listSetTopIndex(int id, std::size_t index) override { listOf(id).setTopIndex(index); }
 
   // One timer a window; DestroyWindow takes it away with the window.
   void startTimer(std::chrono::milliseconds period) override {
@@ -161,22 +152,11 @@ class Win32Window final : public NativeWindow {
   void attach(HWND hwnd) { hwnd_ = hwnd; }
 
  private:
-  static std::string WindowText(HWND hwnd) {
-    const int length = ::GetWindowTextLengthA(hwnd);
-    if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int got = ::GetWindowTextA(hwnd, text.data(), length + 1);
-    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return text;
-  }
-
-  HWND control(int id) const { return ControlWithId(controls_, id).hwnd; }
-  OwnerDataList& listOf(int id) { return lists_[listIndex(id)]; }
-  const OwnerDataList& listOf(int id) const { return lists_[listIndex(id)]; }
-  std::size_t listIndex(int id) const {
-    for (std::size_t i = 0; i < lists_.size(); ++i)
-      if (lists_[i].id() == id) return i;
-    throw std::invalid_argument("no list with id " + std::to_string(id));
+  WindowText& textOf(int id, ControlKind kind, ControlKind alsoKind) {
+    const FormControl& c = ControlWithId(controls_, id);
+    if (!c.text || (c.kind != kind && c.kind != alsoKind))
+      throw std::invalid_argument("control " + std::to_string(id) + " is not of the kind asked for");
+    return *c.text;
   }
 
   int px(int twips) const { return ToPixels(twips, dpiX_); }
@@ -197,7 +177,7 @@ class Win32Window final : public NativeWindow {
   int dpiX_, dpiY_;
   std::vector<LineSpec> lines_;
   std::vector<FormControl> controls_;  // in tab order
-  std::vector<OwnerDataList> lists_;
+  std::vector<std::unique_ptr<OwnerDataList>> lists_;
   FormKeys keys_;
   std::vector<int> menuIds_;
   std::vector<int> shortcutIds_;
@@ -314,8 +294,12 @@ void Win32Window::createControls(const WindowSpec& spec) {
     // As long a text as the edit control can hold, not the old 32 KB default.
     if (c.kind == ControlKind::TextField || c.kind == ControlKind::HiddenTextField)
       ::SendMessageA(hwnd, EM_LIMITTEXT, 0, 0);
-    controls_.push_back({c.id, c.kind, c.background, hwnd});
-    if (c.kind == ControlKind::ListBox) lists_.emplace_back(c.id, hwnd);
+    if (c.kind == ControlKind::ListBox) {
+      lists_.push_back(std::make_unique<OwnerDataList>(c.id, hwnd));
+      controls_.push_back({c.id, c.kind, c.background, hwnd, nullptr});
+    } else {
+      controls_.push_back({c.id, c.kind, c.background, hwnd, std::make_unique<WindowText>(hwnd)});
+    }
   }
 }
 
@@ -347,7 +331,7 @@ void Win32Window::destroy() {
   if (!hwnd_) return;
   HWND hwnd = hwnd_;
   // Whatever still holds a list's rows (a screen reader) gets no more answers from the form.
-  for (auto& list : lists_) list.forget();
+  for (auto& list : lists_) list->forget();
   find_.ownerGone(hwnd);
   ::RemovePropA(hwnd, kShortcutsProp);
   if (shortcuts_) ::DestroyAcceleratorTable(shortcuts_);
@@ -392,7 +376,8 @@ LRESULT Win32Window::onCommand(WPARAM wParam, LPARAM lParam) {
 // A right-click on a list selects the row under it and reports that as a click would, before the
 // menu is asked for; the keyboard asks for the selected row's menu.
 LRESULT Win32Window::onContextMenu(HWND from, LPARAM lParam) {
-  for (auto& list : lists_) {
+  for (auto& owned : lists_) {
+    OwnerDataList& list = *owned;
     if (list.hwnd() != from) continue;
     const MenuRequest request = ListMenuRequest(from, lParam);
     menuAt_ = request.at;
