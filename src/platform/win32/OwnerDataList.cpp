@@ -15,9 +15,9 @@ namespace {
 // A row's text as the list shows it: one line, ending at a NUL as any control text does.
 std::string_view Shown(std::string_view row) { return row.substr(0, row.find('\0')); }
 
-const OwnerDataList* ListOf(std::span<const std::unique_ptr<OwnerDataList>> lists, HWND hwnd) {
-  for (const auto& list : lists)
-    if (list->hwnd() == hwnd) return list.get();
+const OwnerDataList* ListOf(std::span<OwnerDataList* const> lists, HWND hwnd) {
+  for (const OwnerDataList* list : lists)
+    if (list->hwnd() == hwnd) return list;
   return nullptr;
 }
 
@@ -165,7 +165,7 @@ LRESULT OwnerDataList::typeAhead(char typed) const {
   return -2;
 }
 
-std::optional<LRESULT> ListParentMessage(HWND parent, std::span<const std::unique_ptr<OwnerDataList>> lists, UINT message,
+std::optional<LRESULT> ListParentMessage(HWND parent, std::span<OwnerDataList* const> lists, UINT message,
                                          WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MEASUREITEM: {

@@ -62,7 +62,7 @@ class OwnerDataList final : public ListBox {
 // are: a row's height, a row to draw, a typed letter's row, the list's own keys. Empty for every
 // other message, and for the measuring and drawing of controls that are not list boxes: those the
 // parent handles as its own.
-std::optional<LRESULT> ListParentMessage(HWND parent, std::span<const std::unique_ptr<OwnerDataList>> lists, UINT message,
+std::optional<LRESULT> ListParentMessage(HWND parent, std::span<OwnerDataList* const> lists, UINT message,
                                          WPARAM wParam, LPARAM lParam);
 
 }  // namespace rs::platform::win32
