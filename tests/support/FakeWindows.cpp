@@ -29,7 +29,10 @@ void FakeList::invalidate(std::size_t index) {
 
 void FakeList::widen(std::span<const std::string_view> rows) {
   for (const auto row : rows) {
-    width_ = std::max(width_, row.substr(0, row.find('\0')).size());
+    // As the real list draws it: to its NUL, a tab on to the next stop of 8 characters.
+    std::size_t columns = 0;
+    for (const char c : row.substr(0, row.find('\0'))) columns = c == '\t' ? (columns / 8 + 1) * 8 : columns + 1;
+    width_ = std::max(width_, columns);
     ++measured_;
   }
 }

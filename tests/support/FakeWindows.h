@@ -52,8 +52,9 @@ class FakeList final : public platform::ListBox {
   std::string row(std::size_t index) const;
   // A person's click on the row: it is selected, nothing reported yet.
   void pick(std::size_t index) { selection_ = index; }
-  // The room to scroll sideways, in characters: the longest row (to its NUL, as shown) the list
-  // was widened for since its last source. And how many rows it measured for that.
+  // The room to scroll sideways, in characters: the longest row (to its NUL, as shown, a tab up
+  // to the next stop of 8) the list was widened for since its last source. And how many rows it
+  // measured for that.
   std::size_t width() const { return width_; }
   std::size_t measured() const { return measured_; }
 

@@ -354,6 +354,10 @@ TEST_F(DirectEditWindow, TheListScrollsSidewaysToItsLongestLineMeasuringOnlyAFew
   test::WriteBytes(hosts, "127.0.0.1 localhost\r\n");
   w.click(id::Command1);
   EXPECT_EQ(w.listWidth(id::List1), 19u);
+  // A tab reaches on to the next stop, as the list draws it.
+  test::WriteBytes(hosts, "127.0.0.1\tlocalhost\r\n");
+  w.click(id::Command1);
+  EXPECT_EQ(w.listWidth(id::List1), 25u);
   w.click(id::Exit);
   test::WriteBytes(hosts, "");
   p.MainWindow().click(main_id::EditFile);

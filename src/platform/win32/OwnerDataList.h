@@ -49,7 +49,7 @@ class OwnerDataList final : public ListBox {
 
   void draw(const DRAWITEMSTRUCT& item) const;
   // The row a typed letter moves to, as WM_CHARTOITEM's answer.
-  LRESULT typeAhead(char typed) const;
+  LRESULT typeAhead(wchar_t typed) const;
 
  private:
   int id_;

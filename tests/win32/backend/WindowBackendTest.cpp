@@ -366,7 +366,7 @@ TEST_F(WindowBackend, TheListDrawsItsRowsAsAPlainListBoxDrawsItsItems) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
   const std::string padded = "127.0.0.1 localhost" + std::string(31, ' ');
-  Rows rows{{padded, "# a, comment\t tab", std::string("10.0.0.1 a\0hidden", 17), "", "last"}};
+  Rows rows{{padded, "# a, comment", std::string("10.0.0.1 a\0hidden", 17), "", "last"}};
   window->listBox(edit_id::List1).setSource(rows.lines.size(), rows.source());
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
@@ -386,7 +386,7 @@ TEST_F(WindowBackend, TheListDrawsItsRowsAsAPlainListBoxDrawsItsItems) {
 TEST_F(WindowBackend, TheListScrollsSidewaysToTheEndOfItsWidestRowAsAPlainListBoxScrolled) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
-  const std::string wide = "10.0.0.1 " + std::string(200, 'W') + "\tend";
+  const std::string wide = "10.0.0.1 " + std::string(200, 'W') + " end";
   Rows rows{{"127.0.0.1 localhost", wide, std::string("10.0.0.2 a\0", 11) + std::string(400, 'W')}};
   window->listBox(edit_id::List1).setSource(rows.lines.size(), rows.source());
   const auto extent = [&] { return static_cast<int>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0)); };
@@ -397,7 +397,7 @@ TEST_F(WindowBackend, TheListScrollsSidewaysToTheEndOfItsWidestRowAsAPlainListBo
   HWND plain = PlainListOver(list, rows.lines, WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
   ASSERT_NE(plain, nullptr);
 
-  // The widest row as shown is the one with the tab; the last one shows only to its NUL.
+  // The widest row as shown is the second; the last one shows only to its NUL.
   std::vector<std::string_view> all(rows.lines.begin(), rows.lines.end());
   window->listBox(edit_id::List1).widen(all);
   const int widened = extent();
@@ -440,6 +440,50 @@ TEST_F(WindowBackend, TheListScrollsSidewaysToTheEndOfItsWidestRowAsAPlainListBo
   window->listBox(edit_id::List1).widen(all);
   window->listBox(edit_id::List1).clear();
   EXPECT_LE(extent(), 1);
+}
+
+// The column where a row's drawn text starts, in the list's rows as painted: the first one from
+// `from` on in which a pixel differs from the row's background.
+int TextStart(HWND list, std::size_t row, int from = 0) {
+  RECT client{}, item{};
+  GetClientRect(list, &client);
+  SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+  const auto pixels = Painted(list);
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  for (int x = from; x < client.right; ++x)
+    for (int y = item.top; y < item.bottom && y < client.bottom; ++y)
+      if (pixels[static_cast<std::size_t>(y) * client.right + x] != background) return x;
+  return -1;
+}
+
+TEST_F(WindowBackend, TheListDrawsTabsAtStopsEveryEightAverageCharactersAndScrollsToTheirEnd) {
+  auto window = Create(app::DirectEditLayout());
+  HWND list = Item(*window, edit_id::List1);
+  auto& list1 = window->listBox(edit_id::List1);
+  Rows rows{{"W", "\tW", "ab\tW", "\t\tW", std::string(40, 'i') + "\tW"}};
+  list1.setSource(rows.lines.size(), rows.source());
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SIZE w{}, is{};
+  GetTextExtentPoint32W(dc, L"W", 1, &w);
+  GetTextExtentPoint32A(dc, rows.lines[4].c_str(), 40, &is);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  const int tab = 8 * metrics.tmAveCharWidth;
+  const int start = TextStart(list, 0);
+  ASSERT_GT(start, 0);
+  EXPECT_EQ(TextStart(list, 1), start + tab);
+  EXPECT_EQ(TextStart(list, 2, start + tab / 2), start + tab) << "text before a tab leaves the stop where it is";
+  EXPECT_EQ(TextStart(list, 3), start + 2 * tab);
+  // What stands before the tab reaches past the first stops: on to the next.
+  const int stop = (is.cx / tab + 1) * tab;
+  EXPECT_EQ(TextStart(list, 4, start + is.cx + 1), start + stop);
+  std::vector<std::string_view> all(rows.lines.begin(), rows.lines.end());
+  list1.widen(all);
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 1 + stop + w.cx + 1)
+      << "one pixel in, to the end of the W behind the tab, one pixel more";
 }
 
 TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
@@ -506,7 +550,7 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
 TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
-  Rows rows{{"127.0.0.1 localhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example"}};
+  Rows rows{{"127.0.0.1\tlocalhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example"}};
   window->listBox(edit_id::List1).setSource(3, rows.source());
   window->show();
   SetForegroundWindow(Hwnd(*window));
@@ -537,6 +581,7 @@ TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   };
   EXPECT_EQ(name(3), L"0.0.0.0 ads.example");
   EXPECT_EQ(name(2), L"10.0.0.1 a") << "as far as the row shows";
+  EXPECT_EQ(name(1), L"127.0.0.1\tlocalhost") << "a tab stays a tab";
   EXPECT_EQ(name(4), L"(failed)") << "no such row";
   VARIANT child, role, state;
   VariantInit(&child);
