@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/ScopeGuard.h"
 
@@ -63,7 +64,9 @@ void Form::Load() {
   if (window_ || loading_) return;
   loading_ = true;
   const platform::ScopeGuard reset([this] { loading_ = false; });
-  window_ = app_.windows().create(spec_, *this);
+  auto window = app_.windows().create(spec_, *this);
+  BindControls(*window);
+  window_ = std::move(window);
   app_.noteLoaded();
   Form_Load();
 }
@@ -79,6 +82,7 @@ void Form::Hide() {
 
 void Form::Unload() {
   if (!window_) return;
+  UnbindControls();
   app_.noteUnloaded(std::move(window_));
 }
 
@@ -88,10 +92,6 @@ platform::NativeWindow& Form::Window() {
   Load();
   return *window_;
 }
-
-std::string Form::Text(int id) { return Window().text(id); }
-
-void Form::SetText(int id, std::string_view text) { Window().setText(id, text); }
 
 std::string Form::Caption() { return Window().caption(); }
 

@@ -118,8 +118,8 @@ Restart OfferRestartAsAdministrator(platform::Services& services, Application& a
 }  // namespace
 
 void Ravelstone::ActionButton_Click() {
-  const std::string site(hosts::TrimSpaces(Text(id::SiteAddressT)));
-  const std::string ip(hosts::TrimSpaces(Text(id::IPnumberT)));
+  const std::string site(hosts::TrimSpaces(Controls().SiteAddressT.text()));
+  const std::string ip(hosts::TrimSpaces(Controls().IPnumberT.text()));
   if (site.empty() || ip.empty()) {
     Box(kFieldsEmpty, mb::kStopOk);
     return;
@@ -151,9 +151,11 @@ void Ravelstone::ActionButton_Click() {
     case AddOutcome::Added:
       // Written, but a resolver answers the name from the earlier line: say so, and offer that line.
       if (added.earlier) {
-        const bool open = Box(EarlierLineText(*added.earlier, services_.codePage), mb::kExclamationYesNoDefaultNo, "Site added") == mb::kYes;
-        SetText(id::SiteAddressT, "");
-        SetText(id::IPnumberT, "");
+        const bool open =
+            Box(EarlierLineText(*added.earlier, services_.codePage), mb::kExclamationYesNoDefaultNo, "Site added") ==
+            mb::kYes;
+        Controls().SiteAddressT.setText("");
+        Controls().IPnumberT.setText("");
         if (open) {
           editor_->ShowEditor();
           Hide();
@@ -162,8 +164,8 @@ void Ravelstone::ActionButton_Click() {
         return;
       }
       Box("Site added successfully", mb::kOkOnly, "Site added");
-      SetText(id::SiteAddressT, "");
-      SetText(id::IPnumberT, "");
+      Controls().SiteAddressT.setText("");
+      Controls().IPnumberT.setText("");
       return;
     case AddOutcome::Duplicate:
       if (Box(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist") == mb::kYes) {

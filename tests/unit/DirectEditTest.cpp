@@ -174,7 +174,7 @@ TEST_F(DirectEditWindow, SelectingPutsTheItemsExactTextInTheEditField) {
   EXPECT_EQ(List().size(), 4u);
   // A click that reports no selection changes nothing.
   w.type(id::Text1, "typed");
-  w.listClear(id::List1);
+  w.listBox(id::List1).clear();
   w.click(id::List1);
   EXPECT_EQ(p.directEdit.SelectedIndex, 2u);
   EXPECT_EQ(w.text(id::Text1), "typed");
@@ -310,7 +310,7 @@ TEST_F(DirectEditWindow, RefreshRestoresTheListAndKeepsSelectionAndField) {
   EXPECT_EQ(p.directEdit.SelectedIndex, 1u);
   EXPECT_EQ(w.text(id::Text1), "still typed");
   // A Refresh reads the path it has: not the main window's field again.
-  p.MainWindow().setText(main_id::HostsFile, p.dir.file("other"));
+  p.MainWindow().type(main_id::HostsFile, p.dir.file("other"));
   test::WriteBytes(hosts, "new\n");
   w.click(id::Command1);
   EXPECT_EQ(List(), Items{"new"});
@@ -355,6 +355,10 @@ TEST_F(DirectEditWindow, TheListScrollsSidewaysToItsLongestLineMeasuringOnlyAFew
   test::WriteBytes(hosts, "127.0.0.1 localhost\r\n");
   w.click(id::Command1);
   EXPECT_EQ(w.listWidth(id::List1), 19u);
+  // A tab reaches on to the next stop, as the list draws it.
+  test::WriteBytes(hosts, "127.0.0.1\tlocalhost\r\n");
+  w.click(id::Command1);
+  EXPECT_EQ(w.listWidth(id::List1), 25u);
   w.click(id::Exit);
   test::WriteBytes(hosts, "");
   p.MainWindow().click(main_id::EditFile);
