@@ -7,6 +7,7 @@
 
 #include "hosts/LinesText.h"
 #include "support/FakeCodePage.h"
+#include "support/IdnaCases.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -170,6 +171,35 @@ TEST_F(TextAsWritten, FindIgnoresCaseInEveryScript) {
     w.findNext(c.typed, c.matchCase);
     EXPECT_TRUE(q.messageBox.done());
     EXPECT_EQ(w.listSelection(id::List1), c.line.value_or(0)) << "not found: the selection stays";
+  }
+}
+
+// Add's box that names an earlier line quotes it as the editor shows it.
+TEST(EarlierLineQuoted, InUtf8OrTheCodePageAndCutWithinNoCharacter) {
+  namespace main_id = app::ravelstone_ids;
+  const std::string longComment = test::Repeated("П", 120);  // 240 bytes: the quote stops at 200
+  const struct {
+    const char* what;
+    std::string line, quoted;
+  } cases[] = {
+      {"UTF-8", "10.0.0.1 a.test # Привет", "10.0.0.1 a.test # Привет"},
+      {"code page 1252", "10.0.0.1 a.test # caf\xe9", "10.0.0.1 a.test # café"},
+      {"UTF-8 cut inside a letter", "10.0.0.1 a.test #" + longComment,
+       "10.0.0.1 a.test #" + test::Repeated("П", 91) + "..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Program q;
+    const std::string path = q.dir.file("hosts");
+    test::WriteBytes(path, c.line + "\r\n");
+    q.Remember(path);
+    q.Start();
+    q.MainWindow().type(main_id::SiteAddressT, "a.test");
+    q.MainWindow().type(main_id::IPnumberT, "10.0.0.2");
+    q.messageBox.expect(test::EarlierLineText(1, c.quoted, "a.test"), platform::mb::kExclamationYesNoDefaultNo,
+                        test::kSiteAddedTitle, platform::mb::kNo);
+    q.MainWindow().click(main_id::ActionButton);
+    EXPECT_TRUE(q.messageBox.done());
   }
 }
 
