@@ -279,7 +279,7 @@ std::optional<std::size_t> DirectEdit::MenuLine() {
 
 void DirectEdit::List1_ContextMenu() {
   const auto line = MenuLine();
-  const auto text = line ? lines_.Line(*line) : std::string_view();
+  const auto text = line ? text_.Bare(*line) : std::string_view();
   std::vector<platform::PopupItem> items(DirectEditListMenu().begin(), DirectEditListMenu().end());
   for (auto& item : items) {
     switch (item.id) {
@@ -308,13 +308,13 @@ void DirectEdit::SetLine(std::size_t index, std::string text) {
 void DirectEdit::mnuDisable_Click() {
   const auto line = MenuLine();
   if (!line) return;
-  if (auto disabled = hosts::DisabledLine(lines_.Line(*line))) SetLine(*line, std::move(*disabled));
+  if (auto disabled = hosts::DisabledLine(text_.Bare(*line))) SetLine(*line, text_.Restored(*line, *disabled));
 }
 
 void DirectEdit::mnuEnable_Click() {
   const auto line = MenuLine();
   if (!line) return;
-  if (const auto enabled = hosts::EnabledLine(lines_.Line(*line))) SetLine(*line, std::string(*enabled));
+  if (const auto enabled = hosts::EnabledLine(text_.Bare(*line))) SetLine(*line, text_.Restored(*line, *enabled));
 }
 
 void DirectEdit::mnuUndo_Click() {

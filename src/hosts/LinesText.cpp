@@ -63,4 +63,13 @@ std::optional<std::string> LinesText::ForLine(std::size_t index, std::string_vie
   return EncodeLine(codePage_, Encoding(), text, StartsWithBom(index));
 }
 
+std::string_view LinesText::Bare(std::size_t index) const {
+  const std::string_view line = lines_.Line(index);
+  return StartsWithBom(index) ? line.substr(kUtf8Bom.size()) : line;
+}
+
+std::string LinesText::Restored(std::size_t index, std::string_view bare) const {
+  return (StartsWithBom(index) ? std::string(kUtf8Bom) : std::string()) + std::string(bare);
+}
+
 }  // namespace rs::hosts

@@ -49,6 +49,10 @@ class LinesText {
   std::string Decode(std::string_view bytes);
   // Text typed for line `index`, as its bytes; nothing when the file's code page cannot hold it.
   std::optional<std::string> ForLine(std::size_t index, std::string_view text);
+  // The line's bytes without the byte order mark that starts the file, for the edits made on bytes
+  // (Disable, Enable); Restored puts the mark back in front of their result.
+  std::string_view Bare(std::size_t index) const;
+  std::string Restored(std::size_t index, std::string_view bare) const;
 
  private:
   bool StartsWithBom(std::size_t index) const { return index == 0 && lines_.Line(0).starts_with(kUtf8Bom); }

@@ -125,6 +125,18 @@ TEST_F(TextAsWritten, AnAnsiFileIsListedInItsCodePageAndAChangedLineSavedInIt) {
   EXPECT_EQ(test::ReadBytes(hosts), "# caf\xe9 cr\xe8me\r\n127.0.0.1 localhost\r\n# \x80 \x81\r\n");
 }
 
+TEST_F(TextAsWritten, DisableAndEnableKeepTheByteOrderMarkFirst) {
+  const std::string bom = "\xEF\xBB\xBF";
+  auto& w = Open(bom + "127.0.0.1 a\r\n");
+  w.rightClick(id::List1, 0, id::mnuDisable);
+  EXPECT_EQ(w.items(id::List1)[0], "# 127.0.0.1 a");
+  Save();
+  EXPECT_EQ(test::ReadBytes(hosts), bom + "# 127.0.0.1 a\r\n");
+  w.rightClick(id::List1, 0, id::mnuEnable);
+  Save();
+  EXPECT_EQ(test::ReadBytes(hosts), bom + "127.0.0.1 a\r\n");
+}
+
 TEST_F(TextAsWritten, TextAnAnsiFileCannotHoldLeavesTheLineAndSaysSo) {
   const std::string file = "# caf\xe9\r\n127.0.0.1 localhost\r\n";
   auto& w = Open(file);
