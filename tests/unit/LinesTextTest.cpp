@@ -137,6 +137,18 @@ TEST_F(TextAsWritten, DisableAndEnableKeepTheByteOrderMarkFirst) {
   EXPECT_EQ(test::ReadBytes(hosts), bom + "127.0.0.1 a\r\n");
 }
 
+TEST_F(TextAsWritten, TheBoxForALineBothChangedQuotesItAsShown) {
+  auto& w = Open("127.0.0.1 localhost\r\n# caf\xe9\r\n");
+  Change(1, "# café crème");
+  test::WriteBytes(hosts, "127.0.0.1 localhost\r\n# caf\xe9 noir\r\n");
+  p.messageBox.expect(test::BothChanged(2, "# café crème", "# café noir"), test::kBothChangedCode, test::kAppTitle,
+                      platform::mb::kYes);
+  Save();
+  EXPECT_TRUE(p.messageBox.done());
+  EXPECT_EQ(test::ReadBytes(hosts), "127.0.0.1 localhost\r\n# caf\xe9 cr\xe8me\r\n");
+  EXPECT_EQ(w.items(id::List1)[1], "# café crème");
+}
+
 TEST_F(TextAsWritten, TextAnAnsiFileCannotHoldLeavesTheLineAndSaysSo) {
   const std::string file = "# caf\xe9\r\n127.0.0.1 localhost\r\n";
   auto& w = Open(file);
