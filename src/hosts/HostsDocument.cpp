@@ -91,8 +91,9 @@ HostsDocument::Followed HostsDocument::Follow() {
   if (!now || !now->DiskFile()) return Followed::Same;
   if (now->id == listed_->id && now->SameStamp(*listed_)) return Followed::Same;
   if (lines_.Modified()) return Followed::Kept;
-  // One read: compared with the file as listed, then, when it differs, listed.
-  FileBytes read = ReadWhole(files_, path_);
+  // One read: compared with the file as listed, then, when it differs, listed. A file another
+  // program holds is not waited for: the next look tries again, and the window stays awake.
+  FileBytes read = ReadWhole(files_.withoutWaiting(), path_);
   if (read.result != LoadResult::Read) return Followed::Same;
   std::string scratch;
   const auto listed = lines_.ListedBytes(scratch);

@@ -117,6 +117,9 @@ class FileSystem {
   // A folder of the program's own for a backup the file's folder refuses, made when missing, with
   // the separator a name follows; nothing where there is none.
   virtual std::optional<std::string> ownFolder() { return std::nullopt; }
+  // The same file system without the waits for a file that another program holds (platform/Retry.h):
+  // for a look that may simply come again, so it never keeps the window waiting.
+  virtual FileSystem& withoutWaiting() { return *this; }
 };
 
 }  // namespace rs::platform

@@ -53,6 +53,7 @@ class RetryingFileSystem final : public FileSystem {
     return inner_.copySecurity(from, to);
   }
   std::optional<std::string> ownFolder() override { return inner_.ownFolder(); }
+  FileSystem& withoutWaiting() override { return inner_.withoutWaiting(); }
 
   // Runs `attempt` until `busy` says its answer is no hold, or the time is up; the last answer.
   template <class Attempt, class Busy>
