@@ -2,33 +2,33 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <string_view>
+
+#include "platform/IdnaForms.h"
+#include "platform/Utf8.h"
 
 namespace rs::test {
 
 namespace {
 
-// The code points of UTF-8 text; nothing when a byte is not part of valid UTF-8 (the system then
-// meets U+FFFD, which IDNA prohibits).
-std::optional<std::vector<char32_t>> CodePoints(std::string_view text) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const int more = b < 0x80 ? 0 : b < 0xC2 ? -1 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : b < 0xF5 ? 3 : -1;
-    if (more < 0 || i + static_cast<std::size_t>(more) >= text.size()) return std::nullopt;
-    char32_t c = more == 0 ? b : b & (0x3F >> more);
-    for (int k = 1; k <= more; ++k) {
-      const auto t = static_cast<unsigned char>(text[i + k]);
-      if ((t & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (t & 0x3F);
-    }
-    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
-    if (c < least[more] || (c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) return std::nullopt;
+// Greek capitals to small letters, and the final sigma to the plain one, as nameprep folds them;
+// false for a character outside the Greek letters.
+bool MapGreek(char32_t c, std::vector<char32_t>& out) {
+  if (c >= 0x0391 && c <= 0x03AB && c != 0x03A2) {
+    out.push_back(c + 0x20);
+  } else if (c == 0x0386) {
+    out.push_back(0x03AC);
+  } else if (c >= 0x0388 && c <= 0x038A) {
+    out.push_back(c + 0x25);
+  } else if (c == 0x038C || c == 0x038E || c == 0x038F) {
+    out.push_back(c + 0x40 - (c == 0x038C ? 0 : 1));
+  } else if (c == 0x03C2) {
+    out.push_back(0x03C3);
+  } else if (c >= 0x03AC && c <= 0x03CE) {
     out.push_back(c);
-    i += static_cast<std::size_t>(more) + 1;
+  } else {
+    return false;
   }
-  return out;
+  return true;
 }
 
 // Nameprep's mapping of one character to lowercase, into `out`; false for a character that is
@@ -55,6 +55,8 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
     out.push_back(c);
     return true;
   }
+  if (c == 0x200C || c == 0x200D) return true;  // the zero-width joiners map to nothing
+  if (MapGreek(c, out)) return true;
   // Cyrillic: the capitals map to their small letters; kana and the common ideographs have no case.
   if (c >= 0x0400 && c <= 0x040F) {
     out.push_back(c + 0x50);
@@ -87,65 +89,19 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
   }
 }
 
-char Digit(std::uint32_t d) { return static_cast<char>(d < 26 ? 'a' + d : '0' + (d - 26)); }
-
-std::uint32_t Adapt(std::uint32_t delta, std::uint32_t points, bool first) {
-  delta = first ? delta / 700 : delta / 2;
-  delta += delta / points;
-  std::uint32_t k = 0;
-  while (delta > ((36 - 1) * 26) / 2) {
-    delta /= 36 - 1;
-    k += 36;
-  }
-  return k + (36 * delta) / (delta + 38);
+std::optional<std::u32string> FakeNameprep(std::u32string_view run) {
+  std::vector<char32_t> mapped;
+  for (const char32_t c : run)
+    if (!Map(c, mapped)) return std::nullopt;
+  return std::u32string(mapped.begin(), mapped.end());
 }
 
-}  // namespace
-
-std::string Punycode(const std::vector<char32_t>& label) {
-  std::string out;
-  for (const char32_t c : label)
-    if (c < 0x80) out += static_cast<char>(c);
-  const auto basic = static_cast<std::uint32_t>(out.size());
-  if (basic > 0) out += '-';
-  std::uint32_t n = 128, delta = 0, bias = 72, handled = basic;
-  while (handled < label.size()) {
-    char32_t m = 0x10FFFF;
-    for (const char32_t c : label)
-      if (c >= n && c < m) m = c;
-    delta += (m - n) * (handled + 1);
-    n = m;
-    for (const char32_t c : label) {
-      if (c < n) ++delta;
-      if (c != n) continue;
-      std::uint32_t q = delta;
-      for (std::uint32_t k = 36;; k += 36) {
-        const std::uint32_t t = k <= bias ? 1 : k >= bias + 26 ? 26 : k - bias;
-        if (q < t) break;
-        out += Digit(t + (q - t) % (36 - t));
-        q = (q - t) / (36 - t);
-      }
-      out += Digit(q);
-      bias = Adapt(delta, handled + 1, handled == basic);
-      delta = 0;
-      ++handled;
-    }
-    ++delta;
-    ++n;
-  }
-  return out;
-}
-
-std::optional<std::string> FakeIdna::toAscii(std::string_view name) {
-  asked.emplace_back(name);
+std::optional<std::string> Transitional(std::u32string_view name) {
   if (name.empty()) return std::nullopt;
-  std::string result;
   // A name of ASCII alone stays as it is; any other goes through the mapping whole, so its ASCII
   // labels come out in lowercase too.
-  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-  if (ascii) return std::string(name);
-  const auto points = CodePoints(name);
-  if (!points) return std::nullopt;
+  if (std::all_of(name.begin(), name.end(), [](char32_t c) { return c < 0x80; })) return std::string(name.begin(), name.end());
+  std::string result;
   std::vector<char32_t> mapped;
   const auto endLabel = [&] {
     const bool plain = std::all_of(mapped.begin(), mapped.end(), [](char32_t c) { return c < 0x80; });
@@ -153,12 +109,12 @@ std::optional<std::string> FakeIdna::toAscii(std::string_view name) {
     if (plain) {
       for (const char32_t c : mapped) result += static_cast<char>(c);
     } else {
-      result += "xn--" + Punycode(mapped);
+      result += "xn--" + platform::Punycode(std::u32string(mapped.begin(), mapped.end()));
     }
     mapped.clear();
     return result.size() - start <= 63;
   };
-  for (const char32_t c : *points) {
+  for (const char32_t c : name) {
     if (c == U'.') {
       if (!endLabel()) return std::nullopt;
       result += '.';
@@ -168,6 +124,43 @@ std::optional<std::string> FakeIdna::toAscii(std::string_view name) {
   }
   if (!endLabel() || result.size() > 255) return std::nullopt;
   return result;
+}
+
+// UTF-8 as code points; nothing when a byte is not part of valid UTF-8 (the system then meets
+// U+FFFD, which IDNA prohibits).
+std::optional<std::u32string> FromUtf8(std::string_view text) {
+  if (!platform::IsUtf8(text)) return std::nullopt;
+  const std::u16string utf16 = platform::Utf16FromUtf8(text);
+  std::u32string out;
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char32_t c = utf16[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) {
+      out += 0x10000 + ((c - 0xD800) << 10) + (char32_t{utf16[++i]} - 0xDC00);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> FakeAsciiForm(std::u32string_view name, bool nonTransitional) {
+  const auto transitional = Transitional(name);
+  if (!transitional || !nonTransitional) return transitional;
+  return platform::NonTransitionalAscii(name, *transitional, FakeNameprep);
+}
+
+std::optional<std::string> FakeIdna::toAscii(std::string_view typed) {
+  asked.emplace_back(typed);
+  const auto name = FromUtf8(typed);
+  return name ? FakeAsciiForm(*name, false) : std::nullopt;
+}
+
+std::optional<std::string> FakeIdna::toAsciiNonTransitional(std::string_view typed) {
+  asked.emplace_back(typed);
+  const auto name = FromUtf8(typed);
+  return name ? FakeAsciiForm(*name, true) : std::nullopt;
 }
 
 }  // namespace rs::test

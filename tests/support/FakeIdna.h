@@ -1,6 +1,7 @@
-// IdnToAscii worked out natively for names typed in UTF-8: the case mapping of the Latin-1 and
-// Cyrillic letters, kana and the common ideographs, the characters IDNA prohibits among them, and
-// Punycode. Other characters, which the tests never type, count as having no ASCII form.
+// IdnToAscii worked out natively for names typed in UTF-8: the case mapping of the Latin-1, Greek
+// and Cyrillic letters, kana and the common ideographs, the characters IDNA prohibits among them,
+// and Punycode; and the non-transitional form built on that mapping as the Win32 port builds it on
+// the system's. Other characters, which the tests never type, count as having no ASCII form.
 #pragma once
 
 #include <optional>
@@ -15,11 +16,12 @@ namespace rs::test {
 class FakeIdna final : public platform::Idna {
  public:
   std::optional<std::string> toAscii(std::string_view name) override;
+  std::optional<std::string> toAsciiNonTransitional(std::string_view name) override;
 
   std::vector<std::string> asked;  // every name given, in order
 };
 
-// RFC 3492's encoding of one label's code points, without the "xn--" in front.
-std::string Punycode(const std::vector<char32_t>& label);
+// The ASCII form of a name given as code points: transitional, as toAscii gives it, or not.
+std::optional<std::string> FakeAsciiForm(std::u32string_view name, bool nonTransitional);
 
 }  // namespace rs::test

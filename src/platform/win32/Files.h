@@ -28,6 +28,7 @@ class Win32FileSystem final : public FileSystem {
   std::optional<std::string> security(const std::string& path) override;
   FileError copySecurity(const std::string& from, const std::string& to) override;
   std::optional<std::string> ownFolder() override;
+  FileError limitAccess(const std::string& from, const std::string& to) override;
 };
 
 // Paths of this many characters and more are given to the system in the \\?\ form, which knows no
