@@ -145,6 +145,7 @@ TEST(FilesInAnyFolder, EveryOperationWorksInOtherScriptsAndPastMaxPath) {
     EXPECT_EQ(files.copy(hosts, dir / "hosts.bak"), FileError::None);
     EXPECT_EQ(ReadAll(files, dir / "hosts.bak"), ReadAll(files, hosts));
     EXPECT_EQ(files.copySecurity(hosts, dir / "hosts.bak"), FileError::None);
+    EXPECT_EQ(files.limitAccess(hosts, dir / "hosts.bak"), FileError::None);
     EXPECT_EQ(files.link(hosts, dir / "second"), FileError::None);
     EXPECT_EQ(files.stat(dir / "second", nullptr)->id, stat->id);
     EXPECT_EQ(files.remove(dir / "second"), FileError::None);
