@@ -51,8 +51,8 @@ void Listing(test::TempDir& dir, const char* what, const std::string& comment) {
     }));
   }
   const double ratio = text.Fastest() / bytes.Fastest();
-  std::printf("listing %ld lines, %s: %.0f ms as text, %.0f ms as bytes: %.3fx (goal 1.05x: %s)\n", kLines, what,
-              text.Fastest(), bytes.Fastest(), ratio, bench::Goal(ratio <= 1.05));
+  std::printf("listing %ld lines, %s: %.0f ms as text, %.0f ms as bytes: %.3fx (goal 1.05x: %s)\n", kLines,
+              what, text.Fastest(), bytes.Fastest(), ratio, bench::Goal(ratio <= 1.05));
 }
 
 }  // namespace

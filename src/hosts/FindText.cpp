@@ -1,6 +1,5 @@
 #include "hosts/FindText.h"
 
-#include <algorithm>
 #include <string>
 
 #include "hosts/FindLine.h"
@@ -30,7 +29,8 @@ std::optional<std::size_t> FindText(const HostsLines& lines, LinesText& text, pl
   };
   // The order FindLine searches in: from the line after the selected one round to it, or before it
   // searching up; with the selection past the end, the whole list.
-  const std::size_t start = selected >= n ? (down ? 0 : n - 1) : (down ? (selected + 1) % n : (selected + n - 1) % n);
+  const std::size_t start =
+      selected >= n ? (down ? 0 : n - 1) : (down ? (selected + 1) % n : (selected + n - 1) % n);
   for (std::size_t k = 0, i = start; k < n; ++k, i = down ? (i + 1) % n : (i + n - 1) % n)
     if (holds(i)) return i;
   return std::nullopt;

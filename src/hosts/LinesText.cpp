@@ -1,6 +1,5 @@
 #include "hosts/LinesText.h"
 
-#include <algorithm>
 #include <limits>
 
 #include "platform/Utf8.h"
@@ -13,14 +12,15 @@ TextEncoding EncodingOf(std::string_view fileBytes) {
   return platform::IsUtf8(fileBytes) ? TextEncoding::Utf8 : TextEncoding::Ansi;
 }
 
-std::string DecodeLine(platform::CodePage& codePage, TextEncoding encoding, std::string_view bytes, bool first) {
+std::string DecodeLine(platform::CodePage& codePage, TextEncoding encoding, std::string_view bytes,
+                       bool first) {
   if (encoding == TextEncoding::Ansi) return codePage.ansiToUtf8(bytes);
   if (first && bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   return std::string(bytes);
 }
 
-std::optional<std::string> EncodeLine(platform::CodePage& codePage, TextEncoding encoding, std::string_view text,
-                                      bool keepBom) {
+std::optional<std::string> EncodeLine(platform::CodePage& codePage, TextEncoding encoding,
+                                      std::string_view text, bool keepBom) {
   if (encoding == TextEncoding::Ansi) return codePage.utf8ToAnsi(text);
   if (keepBom && !text.starts_with(kUtf8Bom)) return std::string(kUtf8Bom) + std::string(text);
   return std::string(text);
@@ -30,11 +30,13 @@ std::string DecodeQuotedLine(platform::CodePage& codePage, std::string_view byte
   if (platform::IsUtf8(bytes)) return std::string(bytes);
   // A quote cut at a length may end inside a character: without its start, the rest may read.
   std::size_t lead = bytes.size();
-  while (lead > 0 && bytes.size() - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+  while (lead > 0 && bytes.size() - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80)
+    --lead;
   if (cutShort && lead > 0) {
     const auto b = static_cast<unsigned char>(bytes[--lead]);
     const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (length > bytes.size() - lead && platform::IsUtf8(bytes.substr(0, lead))) return std::string(bytes.substr(0, lead));
+    if (length > bytes.size() - lead && platform::IsUtf8(bytes.substr(0, lead)))
+      return std::string(bytes.substr(0, lead));
   }
   return codePage.ansiToUtf8(bytes);
 }

@@ -23,12 +23,13 @@ TextEncoding EncodingOf(std::string_view fileBytes);
 
 // A line's bytes as UTF-8 text to show: UTF-8 as it is, without the byte order mark that starts
 // the file's `first` line; ANSI through the code page.
-std::string DecodeLine(platform::CodePage& codePage, TextEncoding encoding, std::string_view bytes, bool first);
+std::string DecodeLine(platform::CodePage& codePage, TextEncoding encoding, std::string_view bytes,
+                       bool first);
 
 // Text typed for a line as the line's bytes: UTF-8 as it is, with the byte order mark put back
 // when `keepBom`; in ANSI, nothing when the code page has no place for a character of it.
-std::optional<std::string> EncodeLine(platform::CodePage& codePage, TextEncoding encoding, std::string_view text,
-                                      bool keepBom);
+std::optional<std::string> EncodeLine(platform::CodePage& codePage, TextEncoding encoding,
+                                      std::string_view text, bool keepBom);
 
 // A line quoted on its own, without its file: UTF-8 when it reads as UTF-8, else the ANSI code
 // page. A quote `cutShort` at a length may end in part of a character, which then goes.

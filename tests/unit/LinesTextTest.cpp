@@ -29,7 +29,8 @@ TEST(LinesText, TheEncodingIsToldFromTheBytes) {
       {"UTF-8", "# Привет, сервер\r\n127.0.0.1 localhost\r\n", TextEncoding::Utf8},
       {"UTF-8 with its byte order mark", "\xEF\xBB\xBF# 例え\n", TextEncoding::Utf8},
       {"code page 1252", "# caf\xe9\r\n", TextEncoding::Ansi},
-      {"UTF-8 but for one byte far down", "# Привет\r\n" + std::string(5000, 'x') + "\xe9\r\n", TextEncoding::Ansi},
+      {"UTF-8 but for one byte far down", "# Привет\r\n" + std::string(5000, 'x') + "\xe9\r\n",
+       TextEncoding::Ansi},
       {"a byte order mark before code page 1252", "\xEF\xBB\xBF# caf\xe9\n", TextEncoding::Ansi},
       {"a character cut at the end", "# \xd0", TextEncoding::Ansi},
   };
@@ -48,12 +49,14 @@ TEST(LinesText, ALineIsShownAndWrittenBackInTheFilesEncoding) {
       {"the byte order mark is no text", TextEncoding::Utf8, true, "\xEF\xBB\xBF# 例え", "# 例え"},
       {"code page 1252", TextEncoding::Ansi, false, "# caf\xe9 \x80 \x9f", "# café € Ÿ"},
       {"a byte 1252 leaves out", TextEncoding::Ansi, false, "a\x81z", "a\xc2\x81z"},
-      {"a byte order mark in an ANSI file is three letters", TextEncoding::Ansi, true, "\xEF\xBB\xBFx", "ï»¿x"},
+      {"a byte order mark in an ANSI file is three letters", TextEncoding::Ansi, true, "\xEF\xBB\xBFx",
+       "ï»¿x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(hosts::DecodeLine(codePage, c.encoding, c.bytes, c.first), c.text);
-    EXPECT_EQ(hosts::EncodeLine(codePage, c.encoding, c.text, c.first && c.encoding == TextEncoding::Utf8), c.bytes);
+    EXPECT_EQ(hosts::EncodeLine(codePage, c.encoding, c.text, c.first && c.encoding == TextEncoding::Utf8),
+              c.bytes);
   }
 }
 
@@ -100,7 +103,8 @@ class TextAsWritten : public ::testing::Test {
 TEST_F(TextAsWritten, AUtf8FileIsListedAsWrittenAndAChangedLineSavedInUtf8) {
   const std::string bom = "\xEF\xBB\xBF";
   auto& w = Open(bom + "# Привет, сервер\r\n127.0.0.1 localhost\n# 例え\r\n");
-  EXPECT_EQ(w.items(id::List1), (std::vector<std::string>{"# Привет, сервер", "127.0.0.1 localhost", "# 例え"}));
+  EXPECT_EQ(w.items(id::List1),
+            (std::vector<std::string>{"# Привет, сервер", "127.0.0.1 localhost", "# 例え"}));
   w.select(id::List1, 0);
   EXPECT_EQ(w.text(id::Text1), "# Привет, сервер");
   w.rightClick(id::List1, 0, id::mnuCopy);
@@ -108,7 +112,8 @@ TEST_F(TextAsWritten, AUtf8FileIsListedAsWrittenAndAChangedLineSavedInUtf8) {
 
   Change(0, "# Пока, сервер");
   Change(2, "# テスト");
-  EXPECT_EQ(w.items(id::List1), (std::vector<std::string>{"# Пока, сервер", "127.0.0.1 localhost", "# テスト"}));
+  EXPECT_EQ(w.items(id::List1),
+            (std::vector<std::string>{"# Пока, сервер", "127.0.0.1 localhost", "# テスト"}));
   Save();
   EXPECT_TRUE(p.messageBox.shown.empty());
   // The mark, the line ends and the untouched line as they were.
@@ -141,8 +146,8 @@ TEST_F(TextAsWritten, TheBoxForALineBothChangedQuotesItAsShown) {
   auto& w = Open("127.0.0.1 localhost\r\n# caf\xe9\r\n");
   Change(1, "# café crème");
   test::WriteBytes(hosts, "127.0.0.1 localhost\r\n# caf\xe9 noir\r\n");
-  p.messageBox.expect(test::BothChanged(2, "# café crème", "# café noir"), test::kBothChangedCode, test::kAppTitle,
-                      platform::mb::kYes);
+  p.messageBox.expect(test::BothChanged(2, "# café crème", "# café noir"), test::kBothChangedCode,
+                      test::kAppTitle, platform::mb::kYes);
   Save();
   EXPECT_TRUE(p.messageBox.done());
   EXPECT_EQ(test::ReadBytes(hosts), "127.0.0.1 localhost\r\n# caf\xe9 cr\xe8me\r\n");
@@ -191,7 +196,8 @@ TEST_F(TextAsWritten, FindIgnoresCaseInEveryScript) {
     test::WriteBytes(path, c.file);
     auto& w = q.OpenEditor(path);
     w.press(platform::Shortcut::CtrlF);
-    if (!c.line) q.messageBox.expect(test::CannotFind(c.typed), platform::mb::kInformationOk, test::kAppTitle);
+    if (!c.line)
+      q.messageBox.expect(test::CannotFind(c.typed), platform::mb::kInformationOk, test::kAppTitle);
     w.findNext(c.typed, c.matchCase);
     EXPECT_TRUE(q.messageBox.done());
     EXPECT_EQ(w.listSelection(id::List1), c.line.value_or(0)) << "not found: the selection stays";
@@ -220,8 +226,8 @@ TEST(EarlierLineQuoted, InUtf8OrTheCodePageAndCutWithinNoCharacter) {
     q.Start();
     q.MainWindow().type(main_id::SiteAddressT, "a.test");
     q.MainWindow().type(main_id::IPnumberT, "10.0.0.2");
-    q.messageBox.expect(test::EarlierLineText(1, c.quoted, "a.test"), platform::mb::kExclamationYesNoDefaultNo,
-                        test::kSiteAddedTitle, platform::mb::kNo);
+    q.messageBox.expect(test::EarlierLineText(1, c.quoted, "a.test"),
+                        platform::mb::kExclamationYesNoDefaultNo, test::kSiteAddedTitle, platform::mb::kNo);
     q.MainWindow().click(main_id::ActionButton);
     EXPECT_TRUE(q.messageBox.done());
   }

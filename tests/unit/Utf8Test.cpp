@@ -22,9 +22,11 @@ TEST(Utf8, ValidTextConvertsBothWaysUnchanged) {
       {"empty", "", u""},
       {"ASCII", "127.0.0.1 localhost # a comment", u"127.0.0.1 localhost # a comment"},
       {"Latin-1", "café", u"caf\u00e9"},
-      {"Cyrillic", "# Привет, сервер", u"# \u041f\u0440\u0438\u0432\u0435\u0442, \u0441\u0435\u0440\u0432\u0435\u0440"},
+      {"Cyrillic", "# Привет, сервер",
+       u"# \u041f\u0440\u0438\u0432\u0435\u0442, \u0441\u0435\u0440\u0432\u0435\u0440"},
       {"kanji and kana", "例え.テスト", u"\u4f8b\u3048.\u30c6\u30b9\u30c8"},
-      {"the last of each length", "\x7f\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf", u"\u007f\u07ff\uffff\U0010ffff"},
+      {"the last of each length", "\x7f\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf",
+       u"\u007f\u07ff\uffff\U0010ffff"},
       {"outside the BMP", "\xf0\x9f\x98\x80", u"\U0001f600"},
       {"a NUL inside", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
   };

@@ -31,7 +31,8 @@ std::optional<std::string> Win32CodePage::utf8ToAnsi(std::string_view utf8) {
   // Without best fit, a character the code page lacks is counted as lost instead of becoming a
   // look-alike; UTF-8's own code page would refuse the flag, but CP_ACP never is it here.
   BOOL lossy = FALSE;
-  const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lossy);
+  const int n =
+      ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lossy);
   if (n <= 0 || lossy) return std::nullopt;
   std::string out(static_cast<std::size_t>(n), '\0');
   ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), n, nullptr, &lossy);

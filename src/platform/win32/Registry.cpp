@@ -18,7 +18,8 @@ HKEY ToHkey(RegKey key) { return reinterpret_cast<HKEY>(key); }
 bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
 // RegOpenKeyW and RegCreateKeyW take and give the same things.
-long OpenWith(LONG(WINAPI* call)(HKEY, LPCWSTR, PHKEY), RegKey root, std::string_view subKey, RegKey& result) {
+long OpenWith(LONG(WINAPI* call)(HKEY, LPCWSTR, PHKEY), RegKey root, std::string_view subKey,
+              RegKey& result) {
   const std::wstring path = Widen(subKey);
   HKEY key = nullptr;
   const LONG rc = call(ToHkey(root), path.c_str(), &key);
@@ -31,7 +32,8 @@ LONG ReadText(HKEY key, const std::wstring& name, DWORD& type, std::string& text
   std::vector<BYTE> raw;
   for (;;) {
     DWORD size = static_cast<DWORD>(raw.size());
-    const LONG rc = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, raw.empty() ? nullptr : raw.data(), &size);
+    const LONG rc =
+        ::RegQueryValueExW(key, name.c_str(), nullptr, &type, raw.empty() ? nullptr : raw.data(), &size);
     if (rc == ERROR_SUCCESS && (!raw.empty() || size == 0)) {
       raw.resize(size);
       break;
@@ -91,7 +93,8 @@ long Win32Registry::RegSetValueExA(RegKey key, std::string_view valueName, std::
   const auto bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
   // A character after the count that is no NUL, so the W call adds none of its own.
   text.push_back(L'X');
-  return ::RegSetValueExW(ToHkey(key), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(text.data()), bytes);
+  return ::RegSetValueExW(ToHkey(key), name.c_str(), 0, type, reinterpret_cast<const BYTE*>(text.data()),
+                          bytes);
 }
 
 long Win32Registry::RegCloseKey(RegKey key) { return ::RegCloseKey(ToHkey(key)); }

@@ -16,9 +16,9 @@
 namespace rs {
 namespace {
 
+using platform::FileError;
 using ::platform::win32::Narrow;
 using ::platform::win32::Widen;
-using platform::FileError;
 using platform::win32::WidePath;
 using platform::win32::Win32FileSystem;
 
@@ -63,7 +63,8 @@ class Folder {
       const auto cut = leaf.find('\\', start);
       path_ += '\\';
       path_.append(leaf, start, cut == std::string::npos ? std::string::npos : cut - start);
-      EXPECT_TRUE(CreateDirectoryW(WidePath(path_).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+      EXPECT_TRUE(CreateDirectoryW(WidePath(path_).c_str(), nullptr) ||
+                  GetLastError() == ERROR_ALREADY_EXISTS)
           << path_;
       if (cut == std::string::npos) break;
       start = cut + 1;
@@ -83,8 +84,10 @@ class Folder {
         if (name == L"." || name == L"..") continue;
         const std::wstring full = folder + L"\\" + name;
         SetFileAttributesW(WidePath(Narrow(full)).c_str(), FILE_ATTRIBUTE_NORMAL);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-        else DeleteFileW(WidePath(Narrow(full)).c_str());
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+          RemoveTree(full);
+        else
+          DeleteFileW(WidePath(Narrow(full)).c_str());
       } while (FindNextFileW(search, &found));
       FindClose(search);
     }
@@ -111,8 +114,8 @@ TEST(FilesInAnyFolder, EveryOperationWorksInOtherScriptsAndPastMaxPath) {
     const char* what;
     std::string leaf;
   } cases[] = {
-      {"Cyrillic", "\xd0\x90\xd0\xbd\xd0\xb4\xd1\x80\xd0\xb5\xd0\xb9"},                       // Андрей
-      {"Japanese", "\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf"},                                   // データ
+      {"Cyrillic", "\xd0\x90\xd0\xbd\xd0\xb4\xd1\x80\xd0\xb5\xd0\xb9"},  // Андрей
+      {"Japanese", "\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf"},              // データ
       {"past MAX_PATH", deep},
       {"past MAX_PATH, in Cyrillic", deep + "\\\xd0\x90\xd0\xbd\xd0\xb4\xd1\x80\xd0\xb5\xd0\xb9"},
   };
@@ -198,7 +201,8 @@ class RegistryText : public ::testing::Test {
 };
 
 TEST_F(RegistryText, APathInAnyScriptIsStoredAsUnicodeText) {
-  const std::string hosts = "C:\\Users\\\xd0\x90\xd0\xbd\xd0\xb4\xd1\x80\xd0\xb5\xd0\xb9\\\xe3\x83\x87\\hosts";
+  const std::string hosts =
+      "C:\\Users\\\xd0\x90\xd0\xbd\xd0\xb4\xd1\x80\xd0\xb5\xd0\xb9\\\xe3\x83\x87\\hosts";
   store.SaveSettingString(platform::kHkeyCurrentUser, path, settings::HostsFileValue, hosts);
   EXPECT_EQ(store.GetSettingString(platform::kHkeyCurrentUser, path, settings::HostsFileValue), hosts);
   // As the system holds it: REG_SZ in UTF-16 with its NUL.
@@ -247,7 +251,8 @@ TEST(CodePageText, EveryByteOfCodePage1252ReadsAndWritesBackAndNoLetterBecomesAQ
   EXPECT_EQ(codePage.utf8ToAnsi(utf8), all);
   EXPECT_EQ(codePage.ansiToUtf8("# caf\xe9 \x80 \x81"), "# caf\xc3\xa9 \xe2\x82\xac \xc2\x81");
   // Letters 1252 lacks, even those with a look-alike there (the dotless i, the double-acute o).
-  for (const std::string text : {"# \xd0\x9f\xd1\x80\xd0\xb8", "\xc4\xb1", "\xc5\x91", "\xf0\x9f\x98\x80", "a\xe9z"})
+  for (const std::string text :
+       {"# \xd0\x9f\xd1\x80\xd0\xb8", "\xc4\xb1", "\xc5\x91", "\xf0\x9f\x98\x80", "a\xe9z"})
     EXPECT_EQ(codePage.utf8ToAnsi(text), std::nullopt) << text;
   EXPECT_EQ(codePage.lowerCase("\xd0\x9f\xd0\xa0\xd0\x98 \xce\x91\xce\x98 CAF\xc3\x89"),
             "\xd0\xbf\xd1\x80\xd0\xb8 \xce\xb1\xce\xb8 caf\xc3\xa9");

@@ -24,8 +24,8 @@ using Rows = std::vector<std::string>;
 std::wstring Full(const std::string& path) { return L"\\\\?\\" + Wide(path); }
 
 std::string ReadAll(const std::string& path) {
-  HANDLE h = CreateFileW(Full(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                         0, nullptr);
+  HANDLE h = CreateFileW(Full(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return "<cannot open>";
   std::string out;
   char buffer[4096];
@@ -51,8 +51,10 @@ void RemoveTree(const std::string& folder) {
     do {
       const std::string name = Utf8(found.cFileName);
       if (name == "." || name == "..") continue;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(folder + "\\" + name);
-      else DeleteFileW(Full(folder + "\\" + name).c_str());
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(folder + "\\" + name);
+      else
+        DeleteFileW(Full(folder + "\\" + name).c_str());
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
@@ -92,7 +94,8 @@ class TextEndToEnd : public ProgramOnHostsFile {
   }
 };
 
-TEST_F(TextEndToEnd, AHostsFileInAFolderOfAnyScriptOrPast260CharactersIsChosenRememberedListedSavedAndAddedTo) {
+TEST_F(TextEndToEnd,
+       AHostsFileInAFolderOfAnyScriptOrPast260CharactersIsChosenRememberedListedSavedAndAddedTo) {
   const std::string level(90, 'd');
   const struct {
     const char* what;
@@ -147,8 +150,9 @@ TEST_F(TextEndToEnd, AHostsFileInAFolderOfAnyScriptOrPast260CharactersIsChosenRe
     SetText(Item(main, ids::IPnumberT), "10.0.0.7");
     PostClick(Item(main, ids::ActionButton));
     Answer(program->Dialog("Site added"), IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return ReadAll(chosen) == "127.0.0.1 localhost\r\n# Пока\r\n10.0.0.7 added.test\r\n"; }))
-        << ReadAll(chosen);
+    EXPECT_TRUE(WaitUntil([&] {
+      return ReadAll(chosen) == "127.0.0.1 localhost\r\n# Пока\r\n10.0.0.7 added.test\r\n";
+    })) << ReadAll(chosen);
 
     // Remembered: the next run starts on it.
     program.reset();
@@ -168,7 +172,8 @@ TEST_F(TextEndToEnd, SiteNamesInAnyScriptAreAddedInTheirAsciiForm) {
   HWND box = program->Dialog("Site added");
   EXPECT_EQ(ReadMessageBox(box).text, "Site added successfully");
   Answer(box, IDOK);
-  EXPECT_EQ(Bytes(hosts), std::string(kLocalhostHosts) + "10.0.0.9 xn--e1afmkfd.xn--p1ai xn--r8jz45g.xn--zckzah\r\n");
+  EXPECT_EQ(Bytes(hosts),
+            std::string(kLocalhostHosts) + "10.0.0.9 xn--e1afmkfd.xn--p1ai xn--r8jz45g.xn--zckzah\r\n");
 }
 
 TEST_F(TextEndToEnd, AUtf8FileIsListedAsWrittenAndAChangedCommentSavedInUtf8) {
@@ -176,7 +181,8 @@ TEST_F(TextEndToEnd, AUtf8FileIsListedAsWrittenAndAChangedCommentSavedInUtf8) {
   const std::string rest = "127.0.0.1 localhost\r\n# 例え, café\n0.0.0.0 ads.example\r\n";
   Start(bom + "# Привет, сервер\r\n" + rest);
   HWND editor = OpenEditor();
-  EXPECT_EQ(Listed(editor), (Rows{"# Привет, сервер", "127.0.0.1 localhost", "# 例え, café", "0.0.0.0 ads.example"}));
+  EXPECT_EQ(Listed(editor),
+            (Rows{"# Привет, сервер", "127.0.0.1 localhost", "# 例え, café", "0.0.0.0 ads.example"}));
   SelectItem(editor, edit_ids::List1, 0);
   EXPECT_EQ(UnicodeText(Item(editor, edit_ids::Text1)), "# Привет, сервер");
 
