@@ -523,12 +523,13 @@ void SetUnicodeText(HWND window, std::string_view utf8) {
 }
 
 std::vector<std::string> RowNames(HWND list) {
-  // MSAA is COM: the calling thread must have it, once.
-  static const HRESULT com = CoInitialize(nullptr);
-  (void)com;
+  // MSAA is COM, for this call only: nothing of it stays up to hold the driver's exit.
+  if (FAILED(CoInitialize(nullptr))) throw Failure("COM does not start");
   IAccessible* accessible = nullptr;
-  if (AccessibleObjectFromWindow(list, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&accessible)) != S_OK)
+  if (AccessibleObjectFromWindow(list, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&accessible)) != S_OK) {
+    CoUninitialize();
     throw Failure("the list gives no accessible object");
+  }
   long count = 0;
   accessible->get_accChildCount(&count);
   std::vector<std::string> rows;
@@ -543,6 +544,7 @@ std::vector<std::string> RowNames(HWND list) {
     SysFreeString(name);
   }
   accessible->Release();
+  CoUninitialize();
   return rows;
 }
 
