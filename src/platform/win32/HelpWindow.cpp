@@ -155,7 +155,15 @@ void HelpWindow::place(HWND beside) {
 }
 
 void HelpWindow::bringForward() {
-  if (::IsIconic(hwnd())) ::ShowWindow(hwnd(), SW_RESTORE);
+  if (::IsIconic(hwnd())) {
+    ::ShowWindow(hwnd(), SW_RESTORE);
+  } else if (::GetForegroundWindow() != hwnd()) {
+    // A window manager (under Wine) keeps its own idea of the active window, and takes a window
+    // the program activates as the active one only as the window comes up: so it goes and comes
+    // back, where it was.
+    ::ShowWindow(hwnd(), SW_HIDE);
+    ::ShowWindow(hwnd(), SW_SHOW);
+  }
   ::SetForegroundWindow(hwnd());
   ::SetFocus(text_);
 }
