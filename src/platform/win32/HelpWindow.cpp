@@ -198,8 +198,6 @@ LRESULT HelpWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       // The text is only read: the edit's caret, made each time it takes the focus, never shows.
       if (HIWORD(wParam) == EN_SETFOCUS && reinterpret_cast<HWND>(lParam) == text_) ::HideCaret(text_);
-      // Escape as the dialog manager reports it.
-      if (LOWORD(wParam) == IDCANCEL) ::DestroyWindow(hwnd());
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(hwnd());

@@ -350,6 +350,15 @@ TEST_F(WindowBackend, TextsAndCaptionRoundTrip) {
   EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), "  spaced  ");
   window->textField(main_id::SiteAddressT).setText("");
   EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), "");
+  // Texts are UTF-8, held by the window as UTF-16: any script, and past the BMP.
+  const std::string any = "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80.\xe4\xbe\x8b\xf0\x9f\x98\x80";
+  window->textField(main_id::SiteAddressT).setText(any);
+  EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), any);
+  wchar_t wide[32] = {};
+  GetWindowTextW(Item(*window, main_id::SiteAddressT), wide, 32);
+  EXPECT_STREQ(wide, L"\u043f\u0440\u0438\u043c\u0435\u0440.\u4f8b\U0001F600");
+  window->setCaption(any);
+  EXPECT_EQ(window->caption(), any);
   // A control the layout lacks, or has of another kind, is the program's mistake.
   EXPECT_THROW(window->textField(999), std::invalid_argument);
   EXPECT_THROW(window->textField(main_id::Clear), std::invalid_argument);
@@ -550,8 +559,9 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
 TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
-  Rows rows{{"127.0.0.1\tlocalhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example"}};
-  window->listBox(edit_id::List1).setSource(3, rows.source());
+  Rows rows{{"127.0.0.1\tlocalhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example",
+             "# \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"}};
+  window->listBox(edit_id::List1).setSource(4, rows.source());
   window->show();
   SetForegroundWindow(Hwnd(*window));
   SetFocus(list);
@@ -562,7 +572,7 @@ TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
             S_OK);
   long count = 0;
   EXPECT_EQ(accessible->get_accChildCount(&count), S_OK);
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 4);
   VARIANT focus;
   VariantInit(&focus);
   ASSERT_EQ(accessible->get_accFocus(&focus), S_OK);
@@ -582,7 +592,8 @@ TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   EXPECT_EQ(name(3), L"0.0.0.0 ads.example");
   EXPECT_EQ(name(2), L"10.0.0.1 a") << "as far as the row shows";
   EXPECT_EQ(name(1), L"127.0.0.1\tlocalhost") << "a tab stays a tab";
-  EXPECT_EQ(name(4), L"(failed)") << "no such row";
+  EXPECT_EQ(name(4), L"# \u041f\u0440\u0438\u0432\u0435\u0442") << "UTF-8 read as such";
+  EXPECT_EQ(name(5), L"(failed)") << "no such row";
   VARIANT child, role, state;
   VariantInit(&child);
   child.vt = VT_I4;

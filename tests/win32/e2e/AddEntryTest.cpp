@@ -199,7 +199,8 @@ TEST_F(AddEntry, AnEarlierLineIsNamedAndYesOpensTheEditorOnItWithTheFieldsEmptie
 
   HWND editor = program->EditorWindow();
   ASSERT_TRUE(editor) << "the editor did not show";
-  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
+  // The main window hides just after the editor shows.
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
   EXPECT_TRUE(WaitUntil([&] { return Text(Item(editor, editor_ids::Text1)) == "10.0.0.1 alpha.test"; }))
       << "edit field: \"" << Text(Item(editor, editor_ids::Text1)) << "\"";
   EXPECT_EQ(Shown(Item(editor, editor_ids::List1)).selected, 501);
