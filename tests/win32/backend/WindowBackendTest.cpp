@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/DirectEditLayout.h"
+#include "app/RavelstoneHelp.h"
 #include "app/RavelstoneLayout.h"
+#include "platform/win32/HelpWindow.h"
 #include "platform/win32/Window.h"
 #include "support/Texts.h"
 
@@ -745,6 +747,57 @@ TEST_F(WindowBackend, TheFindDialogIsTheSystemsOwnAndReportsFindNext) {
   window.reset();
   EXPECT_FALSE(IsWindow(dialog));
   windows.processPendingEvents();
+}
+
+// Wherever the main window stands, the help opens whole on the screen, and its title bar shows:
+// beside it where there is room, on the side with more, else cascaded from it.
+TEST_F(WindowBackend, TheHelpOpensBesideTheMainWindowOrCascadedBelowItsTitleBar) {
+  auto main = Create(app::RavelstoneLayout());
+  HWND hwnd = Hwnd(*main);
+  main->show();
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  enum class Where { Right, Left, Cascaded };
+  const struct {
+    const char* name;
+    int x, y, w;
+    Where where;
+  } cases[] = {
+      {"centred", frame.left, frame.top, width, Where::Right},
+      {"at the right edge", work.right - width, frame.top, width, Where::Left},
+      {"at the bottom left", work.left, work.bottom - height, width, Where::Right},
+      {"as wide as the screen", work.left, work.top + 40, work.right - work.left, Where::Cascaded},
+      {"at the bottom, as wide as the screen", work.left, work.bottom - height, work.right - work.left,
+       Where::Cascaded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(hwnd, nullptr, c.x, c.y, c.w, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT at{};
+    GetWindowRect(hwnd, &at);
+    platform::win32::Win32ProgramHelp help;
+    help.show(app::kHelpTitle, app::RavelstoneHelpText(), main->handle());
+    RECT shown{};
+    ASSERT_TRUE(GetWindowRect(reinterpret_cast<HWND>(help.handle()), &shown));
+    EXPECT_TRUE(shown.left >= work.left && shown.top >= work.top && shown.right <= work.right &&
+                shown.bottom <= work.bottom)
+        << "off the screen: " << shown.left << "," << shown.top << " to " << shown.right << "," << shown.bottom;
+    switch (c.where) {
+      case Where::Right: EXPECT_EQ(shown.left, at.right); break;
+      case Where::Left: EXPECT_EQ(shown.right, at.left); break;
+      case Where::Cascaded:
+        EXPECT_GE(shown.top, at.top + GetSystemMetrics(SM_CYCAPTION)) << "over the main window's title bar";
+        EXPECT_GT(shown.left, at.left);
+        EXPECT_GE(shown.bottom - shown.top, 10 * 13) << "too low to read";
+        break;
+    }
+    if (c.where != Where::Cascaded) {
+      EXPECT_GE(shown.right - shown.left, 40 * 5) << "too narrow to read";
+    }
+  }
 }
 
 // The family of the font really drawn with: GetTextFace answers with the name asked for when a
