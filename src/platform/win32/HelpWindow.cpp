@@ -135,7 +135,7 @@ void HelpWindow::place(HWND beside) {
   int x = work.left + (work.right - work.left - width) / 2;
   int y = work.top + (work.bottom - work.top - height) / 2;
   RECT other{};
-  if (beside && ::IsWindowVisible(beside) && ::GetWindowRect(beside, &other)) {
+  if (beside && ::IsWindowVisible(beside) && !::IsIconic(beside) && ::GetWindowRect(beside, &other)) {
     const int right = work.right - other.right, left = other.left - work.left;
     if (right >= least || left >= least) {
       // Level with it, on the side with more room.
