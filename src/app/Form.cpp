@@ -29,7 +29,13 @@ void Application::dispatch(const std::function<void()>& handler, const Form* sou
   --depth_;
   if (depth_ == 0) source_ = nullptr;
   if (depth_ == 0) {
-    retired_.clear();
+    {
+      // Taken out first: a window going may hand the activation on to another, whose event runs a
+      // handler of its own, and so this again, before the clearing is done.
+      auto retired = std::move(retired_);
+      retired_.clear();
+      retired.clear();
+    }
     if (loaded_ == 0) endProgram();
   }
 }

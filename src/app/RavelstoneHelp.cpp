@@ -55,8 +55,10 @@ constexpr std::string_view kHelpText =
     // The list's own menu and its keys.
     "Ctrl+Z\tundo the last change to the list\r\n"
     "Ctrl+C\tcopy the selected line\r\n"
-    "Shift+F10\topen the list's menu, as a right-click on the list does: Disable line (puts # in front of "
-    "the line), Enable line (takes the # away again), Undo, Copy and Find...\r\n"
+    "Shift+F10\topen the list's menu, as a right-click on the list does\r\n"
+    "\r\n"
+    "In the list's menu, Disable line puts # in front of the line and Enable line takes the # away again; "
+    "Undo, Copy and Find... do what their keys do.\r\n"
     "\r\n"
     "WHERE THE HOSTS FILE IS\r\n"
     "\r\n"

@@ -106,7 +106,7 @@ TEST_F(DirectEditWindow, LayoutInTabOrderWithExitFirst) {
   EXPECT_EQ(test::TabOrder(spec), (std::vector<int>{id::Exit, id::List1, id::Text1, id::Label1, id::Delete,
                                                     id::Enter, id::SaveChange, id::Command1}));
   // "&Exit" and "&Enter" both mark E: the key moves between them and presses neither.
-  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char, std::vector<int>>{{'E', {id::Exit, id::Enter}}}));
+  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char32_t, std::vector<int>>{{U'E', {id::Exit, id::Enter}}}));
   EXPECT_EQ(test::CaptionOf(spec, id::Label1), "Edit  Entry");
   EXPECT_EQ(test::CaptionOf(spec, id::Delete), "&Delete ");
 }

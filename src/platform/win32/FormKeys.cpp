@@ -1,6 +1,5 @@
 #include "platform/win32/FormKeys.h"
 
-#include <cctype>
 #include <optional>
 
 #include "platform/AccessKeys.h"
@@ -77,11 +76,13 @@ const FormControl* FormKeys::focusedControl() const { return ControlOfHandle(con
 // control shares it; Windows presses only a key no other control carries, and otherwise moves the
 // focus on to the next control that has it. So the program decides, as Windows does.
 bool FormKeys::accessKey(MSG& msg) {
-  // Letters and digits only: Tab, Space, Enter and Esc stay with the dialog manager.
-  if (msg.wParam > 0xFF || !std::isalnum(static_cast<unsigned char>(msg.wParam))) return false;
+  // Letters and digits of any script only: Tab, Space, Enter and Esc stay with the dialog manager.
+  const auto typed = static_cast<WCHAR>(msg.wParam);
+  if (msg.wParam > 0xFFFF || IS_HIGH_SURROGATE(typed) || IS_LOW_SURROGATE(typed) || !::IsCharAlphaNumericW(typed))
+    return false;
   const FormControl* focus = focusedControl();
   const KeyOutcome outcome = DecideAccessKey(layout_, focus ? std::optional<int>(focus->id) : std::nullopt,
-                                             static_cast<char>(msg.wParam));
+                                             static_cast<char32_t>(typed));
   switch (outcome.action) {
     case KeyAction::None:
       // No control carries it: on to the control and the menu bar (Alt+O), as the dialog manager

@@ -135,7 +135,7 @@ void HelpWindow::place(HWND beside) {
   int x = work.left + (work.right - work.left - width) / 2;
   int y = work.top + (work.bottom - work.top - height) / 2;
   RECT other{};
-  if (beside && ::IsWindowVisible(beside) && ::GetWindowRect(beside, &other)) {
+  if (beside && ::IsWindowVisible(beside) && !::IsIconic(beside) && ::GetWindowRect(beside, &other)) {
     const int right = work.right - other.right, left = other.left - work.left;
     if (right >= least || left >= least) {
       // Level with it, on the side with more room.
@@ -155,7 +155,15 @@ void HelpWindow::place(HWND beside) {
 }
 
 void HelpWindow::bringForward() {
-  if (::IsIconic(hwnd())) ::ShowWindow(hwnd(), SW_RESTORE);
+  if (::IsIconic(hwnd())) {
+    ::ShowWindow(hwnd(), SW_RESTORE);
+  } else if (::GetForegroundWindow() != hwnd()) {
+    // A window manager (under Wine) keeps its own idea of the active window, and takes a window
+    // the program activates as the active one only as the window comes up: so it goes and comes
+    // back, where it was.
+    ::ShowWindow(hwnd(), SW_HIDE);
+    ::ShowWindow(hwnd(), SW_SHOW);
+  }
   ::SetForegroundWindow(hwnd());
   ::SetFocus(text_);
 }
@@ -190,8 +198,6 @@ LRESULT HelpWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       // The text is only read: the edit's caret, made each time it takes the focus, never shows.
       if (HIWORD(wParam) == EN_SETFOCUS && reinterpret_cast<HWND>(lParam) == text_) ::HideCaret(text_);
-      // Escape as the dialog manager reports it.
-      if (LOWORD(wParam) == IDCANCEL) ::DestroyWindow(hwnd());
       return 0;
     case WM_CLOSE:
       ::DestroyWindow(hwnd());

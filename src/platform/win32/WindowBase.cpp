@@ -1,7 +1,9 @@
 #include "platform/win32/WindowBase.h"
 
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Utf16.h"

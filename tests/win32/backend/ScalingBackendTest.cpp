@@ -127,7 +127,7 @@ void ExpectControlsFit(HWND window, const platform::WindowSpec& spec) {
 }
 
 // Runs only as the child of the test below, at the dpi it set.
-TEST(ScalingAtOneDpi, DISABLED_EveryCaptionLabelAndHelpLineFits) {
+TEST(ScalingAtOneDpi, DISABLED_EveryCaptionAndLabelFitsAndTheHelpKeepsItsColumns) {
   char wanted[16] = {};
   ASSERT_TRUE(GetEnvironmentVariableA(kDpiVariable, wanted, sizeof wanted));
   platform::win32::Win32WindowSystem windows;
@@ -234,7 +234,7 @@ DWORD RunAt(DWORD dpi) {
   return code;
 }
 
-TEST(Scaling, EveryCaptionLabelAndHelpLineFitsFrom96To192Dpi) {
+TEST(Scaling, EveryCaptionAndLabelFitsAndTheHelpKeepsItsColumnsFrom96To192Dpi) {
   if (GetEnvironmentVariableA("DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no display";
   for (const DWORD dpi : {96u, 120u, 144u, 192u}) {
     LogPixels scaled(dpi);

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/DirectEditLayout.h"
+#include "app/RavelstoneHelp.h"
 #include "app/RavelstoneLayout.h"
+#include "platform/win32/HelpWindow.h"
 #include "platform/win32/Window.h"
 #include "support/Texts.h"
 
@@ -350,6 +352,15 @@ TEST_F(WindowBackend, TextsAndCaptionRoundTrip) {
   EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), "  spaced  ");
   window->textField(main_id::SiteAddressT).setText("");
   EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), "");
+  // Texts are UTF-8, held by the window as UTF-16: any script, and past the BMP.
+  const std::string any = "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80.\xe4\xbe\x8b\xf0\x9f\x98\x80";
+  window->textField(main_id::SiteAddressT).setText(any);
+  EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), any);
+  wchar_t wide[32] = {};
+  GetWindowTextW(Item(*window, main_id::SiteAddressT), wide, 32);
+  EXPECT_STREQ(wide, L"\u043f\u0440\u0438\u043c\u0435\u0440.\u4f8b\U0001F600");
+  window->setCaption(any);
+  EXPECT_EQ(window->caption(), any);
   // A control the layout lacks, or has of another kind, is the program's mistake.
   EXPECT_THROW(window->textField(999), std::invalid_argument);
   EXPECT_THROW(window->textField(main_id::Clear), std::invalid_argument);
@@ -550,8 +561,9 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
 TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
-  Rows rows{{"127.0.0.1\tlocalhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example"}};
-  window->listBox(edit_id::List1).setSource(3, rows.source());
+  Rows rows{{"127.0.0.1\tlocalhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example",
+             "# \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"}};
+  window->listBox(edit_id::List1).setSource(4, rows.source());
   window->show();
   SetForegroundWindow(Hwnd(*window));
   SetFocus(list);
@@ -562,7 +574,7 @@ TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
             S_OK);
   long count = 0;
   EXPECT_EQ(accessible->get_accChildCount(&count), S_OK);
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 4);
   VARIANT focus;
   VariantInit(&focus);
   ASSERT_EQ(accessible->get_accFocus(&focus), S_OK);
@@ -582,7 +594,8 @@ TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   EXPECT_EQ(name(3), L"0.0.0.0 ads.example");
   EXPECT_EQ(name(2), L"10.0.0.1 a") << "as far as the row shows";
   EXPECT_EQ(name(1), L"127.0.0.1\tlocalhost") << "a tab stays a tab";
-  EXPECT_EQ(name(4), L"(failed)") << "no such row";
+  EXPECT_EQ(name(4), L"# \u041f\u0440\u0438\u0432\u0435\u0442") << "UTF-8 read as such";
+  EXPECT_EQ(name(5), L"(failed)") << "no such row";
   VARIANT child, role, state;
   VariantInit(&child);
   child.vt = VT_I4;
@@ -734,6 +747,57 @@ TEST_F(WindowBackend, TheFindDialogIsTheSystemsOwnAndReportsFindNext) {
   window.reset();
   EXPECT_FALSE(IsWindow(dialog));
   windows.processPendingEvents();
+}
+
+// Wherever the main window stands, the help opens whole on the screen, and its title bar shows:
+// beside it where there is room, on the side with more, else cascaded from it.
+TEST_F(WindowBackend, TheHelpOpensBesideTheMainWindowOrCascadedBelowItsTitleBar) {
+  auto main = Create(app::RavelstoneLayout());
+  HWND hwnd = Hwnd(*main);
+  main->show();
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  enum class Where { Right, Left, Cascaded };
+  const struct {
+    const char* name;
+    int x, y, w;
+    Where where;
+  } cases[] = {
+      {"centred", frame.left, frame.top, width, Where::Right},
+      {"at the right edge", work.right - width, frame.top, width, Where::Left},
+      {"at the bottom left", work.left, work.bottom - height, width, Where::Right},
+      {"as wide as the screen", work.left, work.top + 40, work.right - work.left, Where::Cascaded},
+      {"at the bottom, as wide as the screen", work.left, work.bottom - height, work.right - work.left,
+       Where::Cascaded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(hwnd, nullptr, c.x, c.y, c.w, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT at{};
+    GetWindowRect(hwnd, &at);
+    platform::win32::Win32ProgramHelp help;
+    help.show(app::kHelpTitle, app::RavelstoneHelpText(), main->handle());
+    RECT shown{};
+    ASSERT_TRUE(GetWindowRect(reinterpret_cast<HWND>(help.handle()), &shown));
+    EXPECT_TRUE(shown.left >= work.left && shown.top >= work.top && shown.right <= work.right &&
+                shown.bottom <= work.bottom)
+        << "off the screen: " << shown.left << "," << shown.top << " to " << shown.right << "," << shown.bottom;
+    switch (c.where) {
+      case Where::Right: EXPECT_EQ(shown.left, at.right); break;
+      case Where::Left: EXPECT_EQ(shown.right, at.left); break;
+      case Where::Cascaded:
+        EXPECT_GE(shown.top, at.top + GetSystemMetrics(SM_CYCAPTION)) << "over the main window's title bar";
+        EXPECT_GT(shown.left, at.left);
+        EXPECT_GE(shown.bottom - shown.top, 10 * 13) << "too low to read";
+        break;
+    }
+    if (c.where != Where::Cascaded) {
+      EXPECT_GE(shown.right - shown.left, 40 * 5) << "too narrow to read";
+    }
+  }
 }
 
 // The family of the font really drawn with: GetTextFace answers with the name asked for when a
