@@ -9,7 +9,7 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "hosts/HostsDocument.h"
+#include "hosts/file/HostsDocument.h"
 #include "support/FakeHostsLock.h"
 #include "support/Files.h"
 

@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/FindLine.h"
-#include "hosts/HostsLines.h"
+#include "hosts/lines/FindLine.h"
+#include "hosts/lines/HostsLines.h"
 #include "support/Files.h"
 
 // ---- heap accounting: operator new and delete, counted only while a figure is being taken ----

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/HostsLines.h"
-#include "hosts/AddScan.h"
+#include "hosts/lines/HostsLines.h"
+#include "hosts/entry/AddScan.h"
 #include "platform/Retry.h"
 #include "support/Files.h"
 

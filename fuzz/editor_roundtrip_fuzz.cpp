@@ -12,9 +12,9 @@
 
 #include "FuzzSupport.h"
 #include "MemoryFiles.h"
-#include "hosts/FindLine.h"
-#include "hosts/HostsLines.h"
-#include "hosts/SwitchLine.h"
+#include "hosts/lines/FindLine.h"
+#include "hosts/lines/HostsLines.h"
+#include "hosts/entry/SwitchLine.h"
 #include "support/Files.h"
 #include "support/Lines.h"
 

@@ -9,9 +9,9 @@
 
 #include "app/DirectEditLayout.h"
 #include "app/HostsInUse.h"
-#include "hosts/FindLine.h"
-#include "hosts/SwitchLine.h"
-#include "hosts/Text.h"
+#include "hosts/lines/FindLine.h"
+#include "hosts/entry/SwitchLine.h"
+#include "hosts/entry/Text.h"
 
 namespace rs::app {
 

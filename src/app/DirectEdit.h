@@ -9,7 +9,7 @@
 
 #include "app/Form.h"
 #include "app/WindowLinks.h"
-#include "hosts/HostsDocument.h"
+#include "hosts/file/HostsDocument.h"
 #include "platform/Services.h"
 
 namespace rs::app {

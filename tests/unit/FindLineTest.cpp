@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/FindLine.h"
+#include "hosts/lines/FindLine.h"
 #include "support/Files.h"
 
 namespace rs {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/HostsLines.h"
+#include "hosts/lines/HostsLines.h"
 #include "support/Files.h"
 #include "support/Lines.h"
 

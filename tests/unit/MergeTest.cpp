@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/Merge.h"
+#include "hosts/lines/Merge.h"
 
 namespace rs {
 namespace {

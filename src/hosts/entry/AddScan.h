@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/EarlierLine.h"
-#include "hosts/LineEnds.h"
+#include "hosts/entry/EarlierLine.h"
+#include "hosts/lines/LineEnds.h"
 #include "platform/Files.h"
 
 namespace rs::hosts {

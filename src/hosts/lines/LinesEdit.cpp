@@ -1,4 +1,4 @@
-#include "hosts/HostsLines.h"
+#include "hosts/lines/HostsLines.h"
 
 #include <algorithm>
 

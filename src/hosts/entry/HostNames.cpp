@@ -1,8 +1,8 @@
-#include "hosts/HostNames.h"
+#include "hosts/entry/HostNames.h"
 
 #include <algorithm>
 
-#include "hosts/Text.h"
+#include "hosts/entry/Text.h"
 
 namespace rs::hosts {
 

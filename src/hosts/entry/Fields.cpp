@@ -1,4 +1,4 @@
-#include "hosts/Fields.h"
+#include "hosts/entry/Fields.h"
 
 #include <cstring>
 

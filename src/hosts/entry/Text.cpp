@@ -1,8 +1,8 @@
-#include "hosts/Text.h"
+#include "hosts/entry/Text.h"
 
 #include <algorithm>
 
-#include "hosts/ByteSearch.h"
+#include "hosts/lines/ByteSearch.h"
 
 namespace rs::hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/LineEnds.h"
+#include "hosts/lines/LineEnds.h"
 
 namespace rs::hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/ReplaceFile.h"
+#include "hosts/file/ReplaceFile.h"
 
 #include <memory>
 

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/LineEnds.h"
-#include "hosts/ReplaceFile.h"
+#include "hosts/lines/LineEnds.h"
+#include "hosts/file/ReplaceFile.h"
 #include "platform/Files.h"
 
 namespace rs::hosts {

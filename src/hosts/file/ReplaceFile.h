@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/Backup.h"
+#include "hosts/file/Backup.h"
 #include "platform/Files.h"
 
 namespace rs::hosts {

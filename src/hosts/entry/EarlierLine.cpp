@@ -1,7 +1,7 @@
-#include "hosts/EarlierLine.h"
+#include "hosts/entry/EarlierLine.h"
 
-#include "hosts/ByteSearch.h"
-#include "hosts/EntryCheck.h"
+#include "hosts/lines/ByteSearch.h"
+#include "hosts/entry/EntryCheck.h"
 
 namespace rs::hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/LinesMerge.h"
+#include "hosts/lines/LinesMerge.h"
 
 namespace rs::hosts {
 

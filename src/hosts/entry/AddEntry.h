@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/AddScan.h"
+#include "hosts/entry/AddScan.h"
 #include "platform/Files.h"
 
 namespace rs::hosts {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/EarlierLine.h"
-#include "hosts/HostsLines.h"
-#include "hosts/Merge.h"
+#include "hosts/entry/EarlierLine.h"
+#include "hosts/lines/HostsLines.h"
+#include "hosts/lines/Merge.h"
 #include "platform/Files.h"
 #include "platform/HostsLock.h"
 

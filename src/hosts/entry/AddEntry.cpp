@@ -1,7 +1,7 @@
-#include "hosts/AddEntry.h"
+#include "hosts/entry/AddEntry.h"
 
-#include "hosts/HostNames.h"
-#include "hosts/LineEnds.h"
+#include "hosts/entry/HostNames.h"
+#include "hosts/lines/LineEnds.h"
 
 namespace rs::hosts {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/ByteSearch.h"
-#include "hosts/Fields.h"
-#include "hosts/HostNames.h"
+#include "hosts/lines/ByteSearch.h"
+#include "hosts/entry/Fields.h"
+#include "hosts/entry/HostNames.h"
 
 namespace rs::hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/Merge.h"
+#include "hosts/lines/Merge.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "hosts/ByteSearch.h"
-#include "hosts/LineEnds.h"
+#include "hosts/lines/ByteSearch.h"
+#include "hosts/lines/LineEnds.h"
 
 namespace rs::hosts {
 

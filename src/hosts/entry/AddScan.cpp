@@ -1,10 +1,10 @@
-#include "hosts/AddScan.h"
+#include "hosts/entry/AddScan.h"
 
 #include <algorithm>
 #include <memory>
 
-#include "hosts/Fields.h"
-#include "hosts/Text.h"
+#include "hosts/entry/Fields.h"
+#include "hosts/entry/Text.h"
 
 namespace rs::hosts {
 

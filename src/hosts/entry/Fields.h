@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "hosts/ByteSearch.h"
-#include "hosts/LineEnds.h"
+#include "hosts/lines/ByteSearch.h"
+#include "hosts/lines/LineEnds.h"
 
 namespace rs::hosts {
 

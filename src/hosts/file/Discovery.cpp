@@ -1,4 +1,4 @@
-#include "hosts/Discovery.h"
+#include "hosts/file/Discovery.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "hosts/HostsLines.h"
+#include "hosts/lines/HostsLines.h"
 
 namespace rs::hosts {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "hosts/HostsLines.h"
-#include "hosts/Merge.h"
+#include "hosts/lines/HostsLines.h"
+#include "hosts/lines/Merge.h"
 
 namespace rs::hosts {
 

@@ -1,6 +1,6 @@
-#include "hosts/SwitchLine.h"
+#include "hosts/entry/SwitchLine.h"
 
-#include "hosts/EntryCheck.h"
+#include "hosts/entry/EntryCheck.h"
 
 namespace rs::hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/Backup.h"
+#include "hosts/file/Backup.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "hosts/HostsLines.h"
+#include "hosts/lines/HostsLines.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "hosts/LinesBuffer.h"
+#include "hosts/lines/LinesBuffer.h"
 
 namespace rs::hosts {
 

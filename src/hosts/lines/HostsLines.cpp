@@ -1,12 +1,12 @@
-#include "hosts/HostsLines.h"
+#include "hosts/lines/HostsLines.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
 
-#include "hosts/ByteSearch.h"
-#include "hosts/LinesBuffer.h"
+#include "hosts/lines/ByteSearch.h"
+#include "hosts/lines/LinesBuffer.h"
 
 namespace rs::hosts {
 

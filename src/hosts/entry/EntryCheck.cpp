@@ -1,4 +1,4 @@
-#include "hosts/EntryCheck.h"
+#include "hosts/entry/EntryCheck.h"
 
 #include <cstddef>
 

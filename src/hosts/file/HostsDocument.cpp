@@ -1,4 +1,4 @@
-#include "hosts/HostsDocument.h"
+#include "hosts/file/HostsDocument.h"
 
 #include <cstring>
 #include <memory>
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/AddEntry.h"
-#include "hosts/AddScan.h"
-#include "hosts/LinesMerge.h"
-#include "hosts/Text.h"
+#include "hosts/entry/AddEntry.h"
+#include "hosts/entry/AddScan.h"
+#include "hosts/lines/LinesMerge.h"
+#include "hosts/entry/Text.h"
 
 namespace rs::hosts {
 

@@ -1,4 +1,4 @@
-#include "hosts/FindLine.h"
+#include "hosts/lines/FindLine.h"
 
 #include <algorithm>
 #include <array>

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/LineEnds.h"
+#include "hosts/lines/LineEnds.h"
 
 namespace rs::hosts {
 
