@@ -69,7 +69,7 @@ void SaveAfterAnAppend(test::TempDir& dir) {
     document.SetPath(path);
     Expect(document.Load() == hosts::LoadResult::Read, "5M lines listed");
     const std::size_t middle = document.Lines().Size() / 2;
-    document.Lines().Replace(middle, "10.0.0.1 typed.example");
+    document.Replace(middle, "10.0.0.1 typed.example");
     if (appended) Append(path, "10.0.0.2 added.example\r\n");
     const auto asked = [] { return false; };
     const auto which = [](const hosts::MergeConflict&) { return hosts::HostsDocument::Side::Neither; };

@@ -25,6 +25,7 @@
 
 #include "BenchSupport.h"
 #include "hosts/lines/FindLine.h"
+#include "hosts/file/LinesFile.h"
 #include "hosts/lines/HostsLines.h"
 #include "support/Files.h"
 
@@ -134,16 +135,16 @@ void LoadAndSave(test::TempDir& dir) {
     plain.ms.push_back(Milliseconds([&] { Expect(ReadWriteRename(path, text.size()), "read, write, rename"); }));
     model.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
     // With a line replaced in the middle: two runs from the buffer and the buffer built anew.
     edited.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
       const std::size_t middle = lines.Size() / 2;
       lines.Replace(middle, std::string(lines.Line(middle)));
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
   }
   Expect(test::ReadBytes(path) == text, "the file kept its bytes");
@@ -173,7 +174,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
         [&] { Expect(ReadAndCountLines(files, path, fileBytes) == kBigLines + 2, "read and count the lines"); }));
     load.ms.push_back(Milliseconds([&] {
       hosts::HostsLines once;
-      Expect(once.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines");
+      Expect(hosts::LoadLines(once, files, path) == hosts::LoadResult::Read, "load of 5M lines");
     }));
   }
   std::printf("\nLoad of %ld lines (%.1f MB), fastest (median) of %d rounds:\n", kBigLines + 2,
@@ -184,7 +185,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
 
   hosts::HostsLines lines;
   const std::size_t loadPeak =
-      PeakOf([&] { Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines"); });
+      PeakOf([&] { Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load of 5M lines"); });
   const std::size_t held = static_cast<std::size_t>(gDelta);
   Expect(lines.Size() == kBigLines + 2, "5M lines and the two of the head");
 
@@ -223,9 +224,9 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   // Delete of the first line moves the whole index; Enter of lines spread over the file.
   Times remove, replace;
   for (int round = 0; round < 3 * kRounds; ++round) {
-    remove.ms.push_back(Milliseconds([&] { Expect(lines.Remove(0), "Delete"); }));
+    remove.ms.push_back(Milliseconds([&] { Expect(lines.Remove(0).has_value(), "Delete"); }));
     const std::size_t at = lines.Size() / (3 * kRounds) * static_cast<std::size_t>(round);
-    replace.ms.push_back(Milliseconds([&] { Expect(lines.Replace(at, "0.0.0.0 typed.example"), "Enter"); }));
+    replace.ms.push_back(Milliseconds([&] { Expect(lines.Replace(at, "0.0.0.0 typed.example").has_value(), "Enter"); }));
   }
   const double slowest = std::max(*std::max_element(remove.ms.begin(), remove.ms.end()),
                                   *std::max_element(replace.ms.begin(), replace.ms.end()));
@@ -248,9 +249,9 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
     }));
     const std::string first(lines.Line(0));
     undo.ms.push_back(Milliseconds([&] {
-      Expect(lines.Remove(0), "Delete");
+      Expect(lines.Remove(0).has_value(), "Delete");
       const auto undone = lines.Undo();
-      Expect(undone && undone->index == 0 && undone->inserted, "Undo");
+      Expect(undone && undone->index == 0 && undone->kind == hosts::LineChangeKind::Inserted, "Undo");
     }));
     Expect(lines.Line(0) == first, "the line is back");
   }
@@ -266,8 +267,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   const std::string copy = dir.file("hosts-5m-saved");
   test::WriteBytes(copy, "");
   const std::size_t savePeak =
-      PeakOf([&] { Expect(lines.Save(files, copy) == hosts::ReplaceResult::Replaced, "save of 5M lines"); });
-  Expect(lines.CheckFile(files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
+      PeakOf([&] { Expect(hosts::SaveLines(lines, files, copy) == hosts::ReplaceResult::Replaced, "save of 5M lines"); });
+  Expect(hosts::CheckLines(lines, files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
 
   const double mb = 1e6, size = static_cast<double>(fileBytes);
   const double goal = 1.5 * size + 40 * mb;

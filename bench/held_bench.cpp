@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "hosts/file/LinesFile.h"
 #include "hosts/lines/HostsLines.h"
 #include "hosts/entry/AddScan.h"
 #include "platform/Retry.h"
@@ -71,16 +72,16 @@ int main() {
   const auto saveOn = [&](Disk& disk, const std::string& path, hosts::HostsLines& lines) {
     return [&disk, &path, &lines] {
       disk.faulty.log.clear();
-      Expect(lines.Save(disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
+      Expect(hosts::SaveLines(lines, disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
     };
   };
   Disk linked(Disk::Backup::Link), copied(Disk::Backup::Copy), none(Disk::Backup::None);
   const std::string linkPath = dir.file("linked"), copyPath = dir.file("copied"), nonePath = dir.file("none");
   for (const auto* p : {&linkPath, &copyPath, &nonePath}) test::WriteBytes(*p, text);
   hosts::HostsLines linkLines, copyLines, noneLines;
-  Expect(linkLines.Load(linked.faulty, linkPath) == hosts::LoadResult::Read, "loaded");
-  Expect(copyLines.Load(copied.faulty, copyPath) == hosts::LoadResult::Read, "loaded");
-  Expect(noneLines.Load(none.faulty, nonePath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(linkLines, linked.faulty, linkPath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(copyLines, copied.faulty, copyPath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(noneLines, none.faulty, nonePath) == hosts::LoadResult::Read, "loaded");
   const auto [withLink, withoutA] = Fastest(saveOn(linked, linkPath, linkLines), saveOn(none, nonePath, noneLines));
   const auto [withCopy, withoutB] = Fastest(saveOn(copied, copyPath, copyLines), saveOn(none, nonePath, noneLines));
   Expect(test::ReadBytes(linkPath + ".ravelstone.bak") == text, "the linked backup holds the file");
@@ -111,8 +112,8 @@ int main() {
   const auto loadSaveOn = [&](platform::FileSystem& files) {
     return [&files, &path] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "loaded");
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "saved");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "loaded");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "saved");
     };
   };
   const auto [editRetrying, editStraight] = Fastest(loadSaveOn(retrying), loadSaveOn(real));

@@ -131,8 +131,8 @@ void DirectEdit::Enter_Click() {
     Box(kNotOneLine, platform::mb::kStopOk);
     return;
   }
-  if (lines_.Replace(SelectedIndex, text)) {
-    ListChanged(SelectedIndex, ListChange::Text);
+  if (const auto change = document_.Replace(SelectedIndex, text)) {
+    ListChanged(*change);
     shownInField_.reset();
     ShowSelected();
   }
@@ -141,8 +141,9 @@ void DirectEdit::Enter_Click() {
 void DirectEdit::Delete_Click() {
   // Only text other than spaces counts: a blank item put into the field does not arm Delete.
   if (hosts::TrimSpaces(Text(id::Text1)).empty()) return;
-  if (!lines_.Remove(SelectedIndex)) return;
-  ListChanged(SelectedIndex, ListChange::Removed);
+  const auto change = document_.Remove(SelectedIndex);
+  if (!change) return;
+  ListChanged(*change);
   SetText(id::Text1, "");
   shownInField_.reset();
   // SelectedIndex now names the line that moved into the gap: the one the next Enter or Delete takes.
@@ -233,19 +234,20 @@ void DirectEdit::ShowLine(std::uint64_t index) {
   List1_Click();
 }
 
-void DirectEdit::ListChanged(std::size_t index, ListChange change) {
+void DirectEdit::ListChanged(const hosts::LineChange& change) {
+  const std::size_t index = change.index;
   // Room to scroll sideways to the end of a line that is now wider than any before.
   const auto widen = [&] {
     const std::string_view line = lines_.Line(index);
     Window().listWiden(id::List1, std::span(&line, 1));
   };
-  switch (change) {
-    case ListChange::Text:
+  switch (change.kind) {
+    case hosts::LineChangeKind::Text:
       Window().listInvalidate(id::List1, index);
       widen();
       break;
-    case ListChange::Removed: Window().listRemove(id::List1, index); break;
-    case ListChange::Inserted:
+    case hosts::LineChangeKind::Removed: Window().listRemove(id::List1, index); break;
+    case hosts::LineChangeKind::Inserted:
       // A list short of room for one more row takes them all anew, or says the file is too large.
       if (!Window().listInsert(id::List1, index)) ShowAllLines();
       else widen();
@@ -267,7 +269,7 @@ void DirectEdit::List1_ContextMenu() {
     switch (item.id) {
       case id::mnuDisable: item.enabled = line && hosts::DisabledLine(text); break;
       case id::mnuEnable: item.enabled = line && hosts::EnabledLine(text); break;
-      case id::mnuUndo: item.enabled = lines_.CanUndo(); break;
+      case id::mnuUndo: item.enabled = document_.CanUndo(); break;
       case id::mnuCopy: item.enabled = line.has_value(); break;
       default: break;
     }
@@ -279,30 +281,26 @@ void DirectEdit::List1_ContextMenu() {
   }
 }
 
-void DirectEdit::SetLine(std::size_t index, std::string text) {
-  if (!lines_.Replace(index, std::move(text))) return;
-  ListChanged(index, ListChange::Text);
-  SelectedIndex = index;
-  SetText(id::Text1, lines_.Line(index));
+void DirectEdit::SwitchedLine(const std::optional<hosts::LineChange>& change) {
+  if (!change) return;
+  ListChanged(*change);
+  SelectedIndex = change->index;
+  SetText(id::Text1, lines_.Line(change->index));
   shownInField_ = Text(id::Text1);
 }
 
 void DirectEdit::mnuDisable_Click() {
-  const auto line = MenuLine();
-  if (!line) return;
-  if (auto disabled = hosts::DisabledLine(lines_.Line(*line))) SetLine(*line, std::move(*disabled));
+  if (const auto line = MenuLine()) SwitchedLine(document_.Disable(*line));
 }
 
 void DirectEdit::mnuEnable_Click() {
-  const auto line = MenuLine();
-  if (!line) return;
-  if (const auto enabled = hosts::EnabledLine(lines_.Line(*line))) SetLine(*line, std::string(*enabled));
+  if (const auto line = MenuLine()) SwitchedLine(document_.Enable(*line));
 }
 
 void DirectEdit::mnuUndo_Click() {
-  const auto undone = lines_.Undo();
+  const auto undone = document_.Undo();
   if (!undone) return;
-  ListChanged(undone->index, undone->inserted ? ListChange::Inserted : ListChange::Text);
+  ListChanged(*undone);
   ShowLine(undone->index);
 }
 

@@ -49,7 +49,7 @@ class DirectEdit : public Form, public EditorLink {
   // The path of the file listed: the document's.
   const std::string& FilePath() const { return document_.Path(); }
   // Items in List1: the lines of the document. No 16-bit limit, so a block list of millions fits.
-  std::size_t LineCount() const { return document_.Lines().Size(); }
+  std::size_t LineCount() const { return lines_.Size(); }
   // The item Enter replaces and Delete removes; kept while the window is unloaded. The list shows
   // it selected after every change the window makes; when it names no item, nothing is.
   std::size_t SelectedIndex = 0;
@@ -82,18 +82,18 @@ class DirectEdit : public Form, public EditorLink {
   void SavedWithoutBackup();
   // The selected line, when the list has one.
   std::optional<std::size_t> MenuLine();
-  // A new text for the line, then shown in the list and the edit field.
-  void SetLine(std::size_t index, std::string text);
-  enum class ListChange { Text, Removed, Inserted };
-  // Every change to the lines passes here once the lines hold it: the list redraws or takes the
-  // row, and makes room to scroll sideways to a line now wider than any before.
-  void ListChanged(std::size_t index, ListChange change);
+  // A line switched off or on by the menu, then shown in the list and the edit field.
+  void SwitchedLine(const std::optional<hosts::LineChange>& change);
+  // Every change the document made to the lines passes here: the list redraws or takes the row,
+  // and makes room to scroll sideways to a line now wider than any before.
+  void ListChanged(const hosts::LineChange& change);
 
   platform::Services& services_;
   hosts::HostsDocument& document_;
   MainWindowLink& main_;
   // What List1 shows: the document's lines, so a save needs no round trip through the list box.
-  hosts::HostsLines& lines_;
+  // Read only: every change goes through the document.
+  const hosts::HostsLines& lines_;
   // The selected item's text as the edit field took it. A field holds no NUL, so for a line with
   // one this is only its start: Enter on an untouched field must not cut the line down to it.
   std::optional<std::string> shownInField_;

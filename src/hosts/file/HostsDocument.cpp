@@ -8,8 +8,9 @@
 
 #include "hosts/entry/AddEntry.h"
 #include "hosts/entry/AddScan.h"
-#include "hosts/lines/LinesMerge.h"
+#include "hosts/entry/SwitchLine.h"
 #include "hosts/entry/Text.h"
+#include "hosts/lines/LinesMerge.h"
 
 namespace rs::hosts {
 
@@ -25,32 +26,6 @@ void HostsDocument::SetPath(std::string path) {
 
 void HostsDocument::NoteListed() { listed_ = files_.stat(path_); }
 
-namespace {
-// The file at `path`, when there is one to name a turn after.
-std::optional<platform::FileId> FileAt(platform::FileSystem& files, const std::string& path) {
-  const auto stat = files.stat(path);
-  if (!stat || stat->dangling || stat->isDirectory) return std::nullopt;
-  return stat->id;
-}
-}  // namespace
-
-std::unique_ptr<platform::HostsTurn> HostsDocument::TakeTurn() {
-  // The turn is named after the file, so every spelling of its path shares it. A save replaces the
-  // file by another one while it holds the old one's turn, so a turn got after waiting may name a
-  // file that is gone: then the turn of the file there now is the one to hold.
-  // Never a turn on a file that is gone: that would let this copy write beside the one that holds
-  // the turn of the file there now. A file replaced again and again past all reason is in use.
-  auto id = FileAt(files_, path_);
-  for (int tries = 0; tries < 64; ++tries) {
-    auto turn = lock_.take(path_, id);
-    if (!turn) return nullptr;
-    auto now = FileAt(files_, path_);
-    if (now == id) return turn;
-    id = now;
-  }
-  return nullptr;
-}
-
 bool HostsDocument::NoFileThere() {
   const auto there = files_.stat(path_);
   return there && !there->DiskFile();
@@ -59,8 +34,8 @@ bool HostsDocument::NoFileThere() {
 LoadResult HostsDocument::Load() {
   listed_.reset();
   unicode_ = false;
-  auto turn = TakeTurn();
-  if (!turn) {
+  FileTurn turn(files_, lock_, path_);
+  if (!turn.Take()) {
     lines_.Clear();  // as a load that fails: the list is empty, so Save has nothing to write
     return LoadResult::InUse;
   }
@@ -68,7 +43,7 @@ LoadResult HostsDocument::Load() {
     lines_.Clear();
     return LoadResult::NotAFile;
   }
-  const auto loaded = lines_.Load(files_, path_);
+  const auto loaded = LoadLines(lines_, files_, path_);
   if (loaded != LoadResult::Read) return loaded;
   // Listed, its lines would be one character long, and saved, an ANSI file of them.
   if (LooksLikeUtf16(lines_.Start(kUnicodeProbe))) {
@@ -113,10 +88,6 @@ HostsDocument::Followed HostsDocument::Follow() {
 
 namespace {
 
-bool SameFile(const std::optional<platform::FileStat>& a, const std::optional<platform::FileStat>& b) {
-  return a.has_value() == b.has_value() && (!a || (a->id == b->id && a->SameStamp(*b)));
-}
-
 SaveOutcome OutcomeOf(ReplaceResult replaced) {
   switch (replaced) {
     case ReplaceResult::Replaced: return SaveOutcome::Saved;
@@ -158,24 +129,20 @@ FileBytes MergedBytes(std::span<const MergePiece> pieces, const MergeSide& list,
 
 }  // namespace
 
-HostsDocument::Merging HostsDocument::SaveMerged(std::unique_ptr<platform::HostsTurn>& turn,
-                                                 const ConflictQuestion& whichSide, SaveOutcome& outcome) {
+std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const ConflictQuestion& whichSide) {
   std::string scratch;
   const auto listed = lines_.ListedBytes(scratch);
-  if (!listed) return Merging::Ask;
+  if (!listed) return std::nullopt;
   for (;;) {
-    const auto read = files_.stat(path_);
+    auto read = files_.stat(path_);
     FileBytes now = ReadWhole(files_, path_);
-    if (now.result == LoadResult::InUse) {
-      outcome = SaveOutcome::InUse;
-      return Merging::Done;
-    }
+    if (now.result == LoadResult::InUse) return SaveOutcome::InUse;
     // Gone, a folder, unreadable: the list cannot be brought together with it.
-    if (now.result != LoadResult::Read) return Merging::Ask;
+    if (now.result != LoadResult::Read) return std::nullopt;
     const std::string_view bytes(now.bytes.get(), now.size);
     if (bytes == *listed) {
       listed_ = read;  // touched, not changed
-      return Merging::Plain;
+      return SavePlain();
     }
     const BufferLines base(*listed);
     const BufferLines file(bytes, base);
@@ -183,35 +150,35 @@ HostsDocument::Merging HostsDocument::SaveMerged(std::unique_ptr<platform::Hosts
     const Merged merged = Merge(base, list, file);
     std::vector<MergePiece> pieces = merged.pieces;
     if (!merged.conflicts.empty()) {
-      turn.reset();
-      const Side side = whichSide(merged.conflicts.front());
-      if (side == Side::Neither) {
-        outcome = SaveOutcome::Kept;
-        return Merging::Done;
+      Side side = Side::Neither;
+      switch (turn.Ask([&] { return (side = whichSide(merged.conflicts.front())) != Side::Neither; }, read)) {
+        case FileTurn::Asked::No: return SaveOutcome::Kept;
+        case FileTurn::Asked::InUse: return SaveOutcome::InUse;
+        // Changed again while the user was asked: what was answered may not fit it any more.
+        case FileTurn::Asked::Changed: continue;
+        case FileTurn::Asked::Same: break;
       }
-      turn = TakeTurn();
-      if (!turn) {
-        outcome = SaveOutcome::InUse;
-        return Merging::Done;
-      }
-      // Changed again while the user was asked: what was answered may not fit it any more.
-      if (!SameFile(read, files_.stat(path_))) continue;
       pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
     }
     FileBytes out = MergedBytes(pieces, list, file);
     const auto replaced = ReplaceFileContents(
         files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
         &lastSave_);
-    outcome = OutcomeOf(replaced);
-    if (replaced == ReplaceResult::Replaced) {
-      // The list is the merged file now, with nothing to undo: the old changes are no longer where
-      // they were made.
-      lines_.Adopt(std::move(out));
-      listed_ = lastSave_.written;
-      outcome = SaveOutcome::Merged;
-    }
-    return Merging::Done;
+    if (replaced != ReplaceResult::Replaced) return OutcomeOf(replaced);
+    // The list is the merged file now, with nothing to undo: the old changes are no longer where
+    // they were made.
+    lines_.Adopt(std::move(out));
+    listed_ = lastSave_.written;
+    return SaveOutcome::Merged;
   }
+}
+
+SaveOutcome HostsDocument::SavePlain() {
+  // The new file as it took the old one's place: another copy may append to it at once, and that
+  // must show as a change at the next look.
+  const auto saved = OutcomeOf(SaveLines(lines_, files_, path_, &lastSave_));
+  if (saved == SaveOutcome::Saved) listed_ = lastSave_.written;
+  return saved;
 }
 
 SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuestion& whichSide) {
@@ -220,43 +187,39 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuesti
   // A device's or a pipe's reads may never end: not even the check may read one.
   if (NoFileThere()) return SaveOutcome::NotAFile;
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
-  auto turn = TakeTurn();
-  if (!turn) return SaveOutcome::InUse;
+  FileTurn turn(files_, lock_, path_);
+  if (!turn.Take()) return SaveOutcome::InUse;
   // Lines read from the file must not silently replace what another program wrote there since.
-  if (lines_.FromFile()) {
-    const auto now = files_.stat(path_);
-    if (!listed_ || !SameFile(listed_, now)) {
-      SaveOutcome outcome = SaveOutcome::Saved;
-      switch (SaveMerged(turn, whichSide, outcome)) {
-        case Merging::Done: return outcome;
-        case Merging::Plain: break;
-        case Merging::Ask:
-          if (lines_.CheckFile(files_, path_) == FileCheck::InUse) return SaveOutcome::InUse;
-          // Yes replaces the file as it was when asked: a line another copy added while the question
-          // was up, the turn given back, would be lost after that copy said it was added. Ask again.
-          for (auto asked = files_.stat(path_);;) {
-            turn.reset();
-            if (!mayReplace()) return SaveOutcome::Kept;
-            turn = TakeTurn();
-            if (!turn) return SaveOutcome::InUse;
-            auto again = files_.stat(path_);
-            if (SameFile(asked, again)) break;
-            asked = std::move(again);
-          }
-          break;
-      }
+  if (lines_.FromFile() && (!listed_ || !SameFile(listed_, files_.stat(path_)))) {
+    if (const auto merged = SaveMerged(turn, whichSide)) return *merged;
+    if (CheckLines(lines_, files_, path_) == FileCheck::InUse) return SaveOutcome::InUse;
+    // Yes replaces the file as it was when asked: a line another copy added while the question
+    // was up, the turn given back, would be lost after that copy said it was added. Ask again.
+    for (auto asked = files_.stat(path_);;) {
+      const auto answer = turn.Ask(mayReplace, asked);
+      if (answer == FileTurn::Asked::No) return SaveOutcome::Kept;
+      if (answer == FileTurn::Asked::InUse) return SaveOutcome::InUse;
+      if (answer == FileTurn::Asked::Same) break;
     }
   }
-  // The new file as it took the old one's place: another copy may append to it at once, and that
-  // must show as a change at the next look.
-  const auto saved = OutcomeOf(lines_.Save(files_, path_, &lastSave_));
-  if (saved == SaveOutcome::Saved) listed_ = lastSave_.written;
-  return saved;
+  return SavePlain();
+}
+
+std::optional<LineChange> HostsDocument::Disable(std::size_t index) {
+  if (index >= lines_.Size()) return std::nullopt;
+  auto disabled = DisabledLine(lines_.Line(index));
+  return disabled ? lines_.Replace(index, std::move(*disabled)) : std::nullopt;
+}
+
+std::optional<LineChange> HostsDocument::Enable(std::size_t index) {
+  if (index >= lines_.Size()) return std::nullopt;
+  const auto enabled = EnabledLine(lines_.Line(index));
+  return enabled ? lines_.Replace(index, std::string(*enabled)) : std::nullopt;
 }
 
 AddResult HostsDocument::Add(const std::string& ip, const std::vector<std::string>& names) {
-  const auto turn = TakeTurn();
-  if (!turn) return {AddOutcome::InUse};
+  FileTurn turn(files_, lock_, path_);
+  if (!turn.Take()) return {AddOutcome::InUse};
   if (NoFileThere()) return {AddOutcome::NotAFile};
   auto reading = files_.openRead(path_);
   // A file held by another program is there: browsing for it would only mislead.

@@ -1,7 +1,8 @@
 // The open hosts file, owned in one place: its path, the lines listed from it and their undo
 // history, and the file as it was listed (its identity and stamp), with the whole sequence that
 // Save runs (check, turn, write, backup, replace) and that Add runs (turn, scan, append). Both
-// windows work on the one document, so they never disagree about which file is open.
+// windows work on the one document, so they never disagree about which file is open. Every change
+// to the lines goes through it, and it says what changed, for the list on screen to show.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "hosts/entry/EarlierLine.h"
+#include "hosts/file/FileTurn.h"
+#include "hosts/file/LinesFile.h"
 #include "hosts/lines/HostsLines.h"
 #include "hosts/lines/Merge.h"
 #include "platform/Files.h"
@@ -56,10 +59,19 @@ class HostsDocument {
   void SetPath(std::string path);
 
   const HostsLines& Lines() const { return lines_; }
-  // Edits go straight to the lines: Replace, Remove, Undo.
-  HostsLines& Lines() { return lines_; }
-  // Whether the list differs from the file as listed.
+  // Whether the list differs from the file as listed: its history is not where the lines were
+  // read or last saved.
   bool Modified() const { return lines_.Modified(); }
+
+  // The edits, each a step of the lines' history. Each says what it changed, or nothing when it
+  // could not act: no such line, or (Disable, Enable) a line that cannot be switched that way
+  // (hosts/entry/SwitchLine.h).
+  std::optional<LineChange> Replace(std::size_t index, std::string text) { return lines_.Replace(index, std::move(text)); }
+  std::optional<LineChange> Remove(std::size_t index) { return lines_.Remove(index); }
+  std::optional<LineChange> Undo() { return lines_.Undo(); }
+  std::optional<LineChange> Disable(std::size_t index);
+  std::optional<LineChange> Enable(std::size_t index);
+  bool CanUndo() const { return lines_.CanUndo(); }
 
   // Lists the file, within this copy's turn on it. InUse when the turn or the file stays held;
   // on every failure the list is empty.
@@ -76,7 +88,7 @@ class HostsDocument {
   Followed Follow();
 
   // Writes the lines over the file. When the file changed since it was listed, the list's changes
-  // and the file's are merged by lines (hosts/Merge.h) and the merged bytes written; where both
+  // and the file's are merged by lines (hosts/lines/Merge.h) and the merged bytes written; where both
   // changed the same lines, `whichSide` is asked about the first such place and its answer taken
   // for all of them. When the file as listed or as it is now cannot be had for that, `mayReplace`
   // is asked whether the list may replace the file. Both are asked with the turn given back, so
@@ -89,20 +101,18 @@ class HostsDocument {
   // What the last save did: the file it wrote, where the backup is, whether it wrote in place.
   const ReplaceReport& LastSave() const { return lastSave_; }
 
-  // Appends the entry lines of `ip` and `names` (hosts/AddEntry.h) unless a line already starts
+  // Appends the entry lines of `ip` and `names` (hosts/entry/AddEntry.h) unless a line already starts
   // with the IP number. Every file is closed and the turn given back before the answer, so no box
   // is ever up while this copy holds the turn.
   AddResult Add(const std::string& ip, const std::vector<std::string>& names);
 
  private:
   void NoteListed();
-  // Save's part when the file's stat differs from the listed one. Plain: the file is as listed
-  // after all, so the plain save goes on; Ask: the merge cannot be had, so the user is asked.
-  enum class Merging { Plain, Ask, Done };
-  Merging SaveMerged(std::unique_ptr<platform::HostsTurn>& turn, const ConflictQuestion& whichSide,
-                     SaveOutcome& outcome);
-  // This copy's turn on the file; null when another copy kept it. See the .cpp for why it looks twice.
-  std::unique_ptr<platform::HostsTurn> TakeTurn();
+  // Save's part when the file's stat differs from the listed one: what the save came to, or none
+  // when the merge cannot be had and the user is to be asked whether to replace the file.
+  std::optional<SaveOutcome> SaveMerged(FileTurn& turn, const ConflictQuestion& whichSide);
+  // The lines over the file, as they are.
+  SaveOutcome SavePlain();
   // Whether the path leads to a device, a pipe or a folder: told by a stat, before any open.
   bool NoFileThere();
 

@@ -90,7 +90,7 @@ class Searcher {
 class HostsLines::LineSearch {
  public:
   LineSearch(const HostsLines& lines, const Searcher& searcher)
-      : spans_(lines.lines_), replacements_(lines.overlays_), bytes_(lines.bytes_.get()), searcher_(searcher) {}
+      : spans_(lines.index_.Spans()), replacements_(lines.overlays_), bytes_(lines.bytes_.get()), searcher_(searcher) {}
 
   std::optional<std::size_t> First(std::size_t lo, std::size_t hi) const {
     std::optional<std::size_t> best;

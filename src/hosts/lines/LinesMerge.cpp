@@ -3,11 +3,11 @@
 namespace rs::hosts {
 
 bool HostsLines::MergeView::Untouched(std::size_t index) const {
-  return lines_.overlays_.empty() || !lines_.overlays_.contains(lines_.lines_[index].start);
+  return lines_.overlays_.empty() || !lines_.overlays_.contains(lines_.index_[index].start);
 }
 
 MergeLine HostsLines::MergeView::line(std::size_t index) const {
-  const Span& span = lines_.lines_[index];
+  const Span& span = lines_.index_[index];
   if (!Untouched(index)) {
     const Replacement& replaced = lines_.overlays_.at(span.start);
     return {replaced.text, replaced.end == LineEnd::None ? std::string_view() : LineEndText(replaced.end)};
@@ -21,8 +21,8 @@ MergeLine HostsLines::MergeView::line(std::size_t index) const {
 
 bool HostsLines::MergeView::Joins(std::size_t index) const {
   if (index + 1 >= size() || !Untouched(index) || !Untouched(index + 1)) return false;
-  const Span& a = lines_.lines_[index];
-  const Span& b = lines_.lines_[index + 1];
+  const Span& a = lines_.index_[index];
+  const Span& b = lines_.index_[index + 1];
   if (a.End() + LineEndText(lines_.EndOf(a)).size() != b.start) return false;
   // A CR alone, then an empty line ending in LF, read back as one CR LF.
   return !(a.CrOnly() && b.start == b.End() && lines_.EndOf(b) == LineEnd::Lf);

@@ -16,10 +16,10 @@ class HostsLines::MergeView final : public MergeSide {
   // The lines must not change while the view is used.
   explicit MergeView(const HostsLines& lines) : lines_(lines) {}
 
-  std::size_t size() const override { return lines_.lines_.size(); }
+  std::size_t size() const override { return lines_.index_.Size(); }
   MergeLine line(std::size_t index) const override;
   LineRange run(std::size_t index) const override;
-  std::string_view newEnd() const override { return lines_.newEnd_; }
+  std::string_view newEnd() const override { return lines_.index_.NewEnd(); }
 
  private:
   bool Untouched(std::size_t index) const;

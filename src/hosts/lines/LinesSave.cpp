@@ -13,7 +13,7 @@ using namespace lines_buffer;
 template <class Self, class OnLine>
 bool HostsLines::Walk(Self& self, OnLine&& onLine) {
   auto replaced = self.overlays_.begin();
-  for (auto& span : self.lines_) {
+  for (auto& span : self.index_.Spans()) {
     while (replaced != self.overlays_.end() && replaced->first < span.start) ++replaced;
     const bool isReplaced = replaced != self.overlays_.end() && replaced->first == span.start;
     const Written line = isReplaced ? Written{replaced->second.text, replaced->second.end, true}
@@ -24,27 +24,14 @@ bool HostsLines::Walk(Self& self, OnLine&& onLine) {
   return true;
 }
 
-bool HostsLines::WriteTo(platform::File& file) const {
+bool HostsLines::Write(const ByteSink& put) const {
+  const auto& spans = index_.Spans();
+  const std::string_view newEnd = index_.NewEnd();
   if (overlays_.empty() && !removed_) {
     // Nothing changed: the buffer is the file, and a last line without its end gets the file's.
-    const bool endless = !lines_.empty() && EndOf(lines_.back()) == LineEnd::None;
-    return (size_ == 0 || file.write(bytes_.get(), size_)) && (!endless || file.write(newEnd_.data(), newEnd_.size()));
+    const bool endless = !spans.empty() && EndOf(spans.back()) == LineEnd::None;
+    return (size_ == 0 || put({bytes_.get(), size_})) && (!endless || put(newEnd));
   }
-  // Small pieces (replaced lines, short runs between deleted ones) gather here; a long run of
-  // untouched lines goes from the buffer to the file in one write.
-  std::string stage;
-  stage.reserve(std::min(size_ + kEndRoom, kChunkSize));
-  const auto drain = [&] {
-    const bool ok = stage.empty() || file.write(stage.data(), stage.size());
-    stage.clear();
-    return ok;
-  };
-  const auto put = [&](std::string_view bytes) {
-    if (stage.size() + bytes.size() > kChunkSize && !drain()) return false;
-    if (bytes.size() >= kChunkSize) return file.write(bytes.data(), bytes.size());
-    stage.append(bytes);
-    return true;
-  };
   const char* runStart = nullptr;  // untouched lines that follow each other in the buffer
   const char* runEnd = nullptr;
   const auto putRun = [&] {
@@ -58,17 +45,21 @@ bool HostsLines::WriteTo(platform::File& file) const {
     if (start != runEnd && !putRun()) return false;
     if (!runStart) runStart = start;
     runEnd = start + line.text.size() + LineEndText(line.end).size();
-    return line.end != LineEnd::None || (putRun() && put(newEnd_));
-  }) && putRun() && drain();
+    return line.end != LineEnd::None || (putRun() && put(newEnd));
+  }) && putRun();
 }
 
-void HostsLines::TakeSavedAsRead() {
+void HostsLines::Saved() {
+  holdsFile_ = true;
+  history_.MarkSaved();
   if (overlays_.empty() && !removed_) {
     // What was written is the buffer, give or take the end a last line got: it has room for that.
-    if (!lines_.empty() && EndOf(lines_.back()) == LineEnd::None) {
-      std::memcpy(bytes_.get() + size_, newEnd_.data(), newEnd_.size());
-      size_ += newEnd_.size();
-      if (newEnd_ == "\r") lines_.back().endAndCr |= Span::kCrOnly;
+    auto& spans = index_.Spans();
+    const std::string_view newEnd = index_.NewEnd();
+    if (!spans.empty() && EndOf(spans.back()) == LineEnd::None) {
+      std::memcpy(bytes_.get() + size_, newEnd.data(), newEnd.size());
+      size_ += newEnd.size();
+      if (newEnd == "\r") spans.back().endAndCr |= Span::kCrOnly;
     }
     baselineKnown_ = true;
     return;
@@ -185,23 +176,12 @@ void HostsLines::Rebuild(char* out, std::size_t runs, const std::vector<Span*>& 
     std::memcpy(out + place, line->text.data(), line->text.size());
     std::memcpy(out + place + line->text.size(), end.data(), end.size());
   }
-  if (endAt) std::memcpy(out + *endAt, newEnd_.data(), newEnd_.size());
+  if (endAt) std::memcpy(out + *endAt, index_.NewEnd().data(), index_.NewEnd().size());
   size_ = at;
   overlays_.clear();
   unsaved_ = std::move(unsaved);
   removed_ = !unsaved_.empty();
   baselineKnown_ = true;
-}
-
-ReplaceResult HostsLines::Save(platform::FileSystem& files, const std::string& path, ReplaceReport* report) {
-  const auto result = ReplaceFileContents(
-      files, path, [this](platform::File& file) { return WriteTo(file); }, [this] { return holdsFile_; }, report);
-  if (result == ReplaceResult::Replaced) {
-    holdsFile_ = true;
-    modified_ = false;
-    TakeSavedAsRead();
-  }
-  return result;
 }
 
 }  // namespace rs::hosts
