@@ -10,6 +10,7 @@
 
 #include "hosts/lines/ByteSearch.h"
 #include "hosts/lines/LineEnds.h"
+#include "hosts/lines/LineSplit.h"
 
 namespace rs::hosts {
 
@@ -60,7 +61,8 @@ struct NoLines {
   void End(std::string_view) {}
 };
 
-// Splits bytes, given in chunks of any size, into lines ending at CR LF, CR or LF, and hands on
+// Splits bytes, given in chunks of any size, into lines by the one splitter's rules
+// (hosts/lines/LineSplit.h), and hands on
 // each line's first field as soon as the line's end is seen. A `lines` sink gets each line's bytes
 // too, without its end: lines.Piece(part) for a part the chunk's end cuts off, then lines.End(rest),
 // just before onField is called for that line.
@@ -130,19 +132,11 @@ bool LineFieldSplitter::Feed(std::string_view chunk, OnField&& onField, Lines&& 
       }
       lines.End(line);
     }
-    if (*lineEnd == '\n') {
-      ++ends_.lf;
-      p = lineEnd + 1;
-    } else if (lineEnd + 1 == end) {
-      pendingCr_ = true;
-      p = end;
-    } else if (lineEnd[1] == '\n') {
-      ++ends_.crlf;
-      p = lineEnd + 2;
-    } else {
-      ++ends_.cr;
-      p = lineEnd + 1;
-    }
+    // A CR that ends the chunk may be the start of a CR LF the next chunk completes.
+    const LineStop after = EndOfLine(lineEnd, end, true);
+    if (after.open) pendingCr_ = true;
+    else Tally(ends_, after.end);
+    p = after.next;
     if (!onField(field)) return false;
   }
   return true;

@@ -35,6 +35,26 @@ inline LineStop EndOfLine(const char* stop, const char* end, bool more = false) 
 // Calls onLine(start, stop, end) for each line of [p, end): its text is [start, stop).
 template <class OnLine>
 inline void SplitLines(const char* p, const char* end, OnLine&& onLine) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, each CR and LF in them one bit: a line costs a few instructions, not a
+  // search of its own. The LF of a CR LF lies behind the next line's start and is passed over.
+  const __m128i lfs = _mm_set1_epi8('\n');
+  const __m128i crs = _mm_set1_epi8('\r');
+  for (const char* block = p; end - block >= 16; block += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lfs), _mm_cmpeq_epi8(bytes, crs))));
+    for (; mask != 0; mask &= mask - 1) {
+      const char* const stop = block + __builtin_ctz(mask);
+      if (stop < p) continue;
+      const LineStop after = EndOfLine(stop, end);
+      onLine(p, stop, after.end);
+      p = after.next;
+    }
+  }
+#endif
+  // The rest, and all of it where the bytes cannot be taken sixteen at a time: no CR or LF lies
+  // between p and where the blocks ended.
   while (p < end) {
     const char* const stop = FindLineEnd(p, end);
     const LineStop after = EndOfLine(stop, end);
@@ -51,14 +71,27 @@ inline std::size_t CountLines(const char* p, const char* end) {
 #if defined(__SSE2__)
   const __m128i lfs = _mm_set1_epi8('\n');
   const __m128i crs = _mm_set1_epi8('\r');
-  // Each block reads the byte after it too, for a CR at its end.
+  const __m128i zero = _mm_setzero_si128();
+  // Per byte: 1 for an LF or a CR, less 1 for a CR that an LF follows; summed bytewise up to 255
+  // blocks, then across. Each block reads the byte after it too.
+  __m128i sums = zero;
+  int blocks = 0;
+  const auto drain = [&] {
+    const __m128i wide = _mm_sad_epu8(sums, zero);
+    count += static_cast<std::size_t>(_mm_cvtsi128_si32(wide)) +
+             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
+    sums = zero;
+    blocks = 0;
+  };
   for (; end - p > 16; p += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const auto lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lfs)));
-    const auto cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, crs)));
-    const unsigned lfAfter = (lf >> 1) | (p[16] == '\n' ? 0x8000u : 0u);
-    count += static_cast<std::size_t>(__builtin_popcount(lf) + __builtin_popcount(cr & ~lfAfter));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i cr = _mm_cmpeq_epi8(bytes, crs);
+    const __m128i crlf = _mm_and_si128(cr, _mm_cmpeq_epi8(next, lfs));
+    sums = _mm_add_epi8(_mm_sub_epi8(_mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lfs)), cr), crlf);
+    if (++blocks == 255) drain();
   }
+  drain();
 #endif
   for (; p < end; ++p)
     if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++count;

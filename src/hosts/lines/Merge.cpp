@@ -6,8 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "hosts/lines/ByteSearch.h"
 #include "hosts/lines/LineEnds.h"
+#include "hosts/lines/LineSplit.h"
 
 namespace rs::hosts {
 
@@ -212,18 +212,6 @@ std::size_t TextEnd(std::string_view bytes, std::size_t start, std::size_t stop)
   return bytes[stop - 1] == '\r' ? stop - 1 : stop;
 }
 
-// Where the line end at `stop` (or the end of the bytes) ends.
-const char* AfterEnd(const char* stop, const char* end) {
-  if (stop == end) return end;
-  return stop[0] == '\r' && stop + 1 < end && stop[1] == '\n' ? stop + 2 : stop + 1;
-}
-
-std::size_t CountLines(const char* p, const char* end) {
-  std::size_t count = 0;
-  for (; p < end; ++count) p = AfterEnd(FindLineEnd(p, end), end);
-  return count;
-}
-
 }  // namespace
 
 void MergeSide::lines(std::size_t first, std::span<MergeLine> out) const {
@@ -251,7 +239,7 @@ BufferLines::BufferLines(std::string_view bytes) : bytes_(bytes) {
     throw std::length_error("buffer too large to index");
   // Counting first lets the index take its exact size at once; growing it by doubling would
   // cost up to twice the memory it needs.
-  starts_.reserve(CountLines(bytes.data(), bytes.data() + bytes.size()) + 1);
+  starts_.reserve(CountLines(bytes) + 1);
   Split(0, bytes.size());
   starts_.push_back(static_cast<std::uint32_t>(bytes.size()));
 }
@@ -295,16 +283,10 @@ BufferLines::BufferLines(std::string_view bytes, const BufferLines& like) : byte
 
 void BufferLines::Split(std::size_t from, std::size_t to) {
   const char* const begin = bytes_.data();
-  const char* const end = begin + to;
-  for (const char* p = begin + from; p < end;) {
-    starts_.push_back(static_cast<std::uint32_t>(p - begin));
-    const char* const stop = FindLineEnd(p, end);
-    p = AfterEnd(stop, end);
-    if (p - stop == 2)
-      ++ends_.crlf;
-    else if (p - stop == 1)
-      ++(*stop == '\r' ? ends_.cr : ends_.lf);
-  }
+  SplitLines(begin + from, begin + to, [&](const char* start, const char*, LineEnd end) {
+    starts_.push_back(static_cast<std::uint32_t>(start - begin));
+    Tally(ends_, end);
+  });
 }
 
 LineEnds BufferLines::EndsOf(std::size_t first, std::size_t last) const {
