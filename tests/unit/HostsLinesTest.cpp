@@ -11,6 +11,7 @@
 
 #include "hosts/file/LinesFile.h"
 #include "hosts/lines/HostsLines.h"
+#include "hosts/lines/Merge.h"
 #include "support/Files.h"
 #include "support/Lines.h"
 
@@ -192,6 +193,18 @@ void ExpectUndoAsTheModel(const std::string& file, const std::vector<Step>& step
     Texts expected;
     for (const auto& line : model.lines) expected.push_back(line.text);
     ASSERT_EQ(LinesOf(lines), expected);
+    // The merge's base, taken from the index, is the listed bytes split anew.
+    std::string scratch;
+    const auto listed = lines.ListedLines(scratch);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->Bytes(), test::ReadBytes(f.hosts));
+    const hosts::BufferLines split(listed->Bytes());
+    ASSERT_EQ(listed->size(), split.size());
+    for (std::size_t i = 0; i < split.size(); ++i) {
+      ASSERT_EQ(listed->line(i).text, split.line(i).text) << "line " << i;
+      ASSERT_EQ(listed->line(i).end, split.line(i).end) << "line " << i;
+    }
+    EXPECT_EQ(listed->newEnd(), split.newEnd());
   }
   ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
   EXPECT_EQ(test::ReadBytes(f.hosts), test::ModelJoin(model.lines, fileEnd));

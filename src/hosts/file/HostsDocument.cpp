@@ -102,28 +102,63 @@ SaveOutcome OutcomeOf(ReplaceResult replaced) {
   return SaveOutcome::Failed;
 }
 
-// The merged lines in a buffer of their own, with the room the line store keeps: the bytes written,
-// and then the lines listed. A last line without an end gets the file's, as every save gives it.
-FileBytes MergedBytes(std::span<const MergePiece> pieces, const MergeSide& list, const MergeSide& file) {
-  std::size_t size = 0;
+// The merged lines, built where the file as it is now was read: most of them are its lines, which
+// then stay or move a little, and only the list's pieces are copied in. A buffer of its own when
+// they do not fit in its room. A last line without an end gets the file's, as every save gives it.
+// The file's lines are gone from `now` afterwards.
+FileBytes MergedBytes(FileBytes now, std::span<const MergePiece> pieces, const MergeSide& list,
+                      const BufferLines& file) {
+  // Where each piece of the output comes from: the file's bytes (an offset in `now`), or elsewhere.
+  struct Segment {
+    std::string_view bytes;
+    bool inNow;
+    std::size_t to;
+  };
+  const char* const nowStart = now.bytes.get();
+  std::vector<Segment> segments;
+  std::size_t size = 0, lines = 0;
   char last = '\n';
-  WriteMerged(pieces, list, file, [&](std::string_view bytes) {
+  const auto note = [&](std::string_view bytes) {
+    if (bytes.empty()) return true;
+    const bool inNow = bytes.data() >= nowStart && bytes.data() < nowStart + now.size;
+    if (!segments.empty() && inNow && segments.back().inNow &&
+        segments.back().bytes.data() + segments.back().bytes.size() == bytes.data()) {
+      segments.back().bytes = {segments.back().bytes.data(), segments.back().bytes.size() + bytes.size()};
+    } else {
+      segments.push_back({bytes, inNow, size});
+    }
     size += bytes.size();
-    if (!bytes.empty()) last = bytes.back();
-    return true;
-  });
-  const std::string_view end = last == '\r' || last == '\n' ? std::string_view() : file.newEnd();
-  FileBytes merged;
-  merged.capacity = size + end.size() + 2 + (std::size_t{64} << 10);
-  merged.bytes = std::make_unique_for_overwrite<char[]>(merged.capacity);
-  const auto put = [&](std::string_view bytes) {
-    if (!bytes.empty()) std::memcpy(merged.bytes.get() + merged.size, bytes.data(), bytes.size());
-    merged.size += bytes.size();
+    last = bytes.back();
     return true;
   };
-  WriteMerged(pieces, list, file, put);
-  put(end);
+  WriteMerged(pieces, list, file, note);
+  for (const MergePiece& piece : pieces) lines += piece.count;
+  note(last == '\r' || last == '\n' ? std::string_view() : file.newEnd());
+  FileBytes merged;
   merged.result = LoadResult::Read;
+  merged.size = size;
+  merged.lines = lines + 1;
+  const std::size_t room = std::size_t{64} << 10;
+  if (size + 2 <= now.capacity) {
+    // In place: the file's runs moving toward the start in order, those moving toward the end from
+    // the last one back, so none lands on bytes still to be moved; the list's pieces go in last.
+    char* const out = now.bytes.get();
+    for (const Segment& segment : segments)
+      if (segment.inNow && segment.to < static_cast<std::size_t>(segment.bytes.data() - nowStart))
+        std::memmove(out + segment.to, segment.bytes.data(), segment.bytes.size());
+    for (auto it = segments.rbegin(); it != segments.rend(); ++it)
+      if (it->inNow && it->to > static_cast<std::size_t>(it->bytes.data() - nowStart))
+        std::memmove(out + it->to, it->bytes.data(), it->bytes.size());
+    for (const Segment& segment : segments)
+      if (!segment.inNow) std::memcpy(out + segment.to, segment.bytes.data(), segment.bytes.size());
+    merged.bytes = std::move(now.bytes);
+    merged.capacity = now.capacity;
+    return merged;
+  }
+  merged.capacity = size + 2 + room;
+  merged.bytes = std::make_unique_for_overwrite<char[]>(merged.capacity);
+  for (const Segment& segment : segments)
+    std::memcpy(merged.bytes.get() + segment.to, segment.bytes.data(), segment.bytes.size());
   return merged;
 }
 
@@ -131,8 +166,10 @@ FileBytes MergedBytes(std::span<const MergePiece> pieces, const MergeSide& list,
 
 std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const ConflictQuestion& whichSide) {
   std::string scratch;
-  const auto listed = lines_.ListedBytes(scratch);
-  if (!listed) return std::nullopt;
+  // The list's own index says where the file's lines as listed lie.
+  const auto base = lines_.ListedLines(scratch);
+  if (!base) return std::nullopt;
+  const std::string_view listed = base->Bytes();
   for (;;) {
     auto read = files_.stat(path_);
     FileBytes now = ReadWhole(files_, path_);
@@ -140,14 +177,13 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
     // Gone, a folder, unreadable: the list cannot be brought together with it.
     if (now.result != LoadResult::Read) return std::nullopt;
     const std::string_view bytes(now.bytes.get(), now.size);
-    if (bytes == *listed) {
+    if (bytes == listed) {
       listed_ = read;  // touched, not changed
       return SavePlain();
     }
-    const BufferLines base(*listed);
-    const BufferLines file(bytes, base);
+    const BufferLines file(bytes, *base);
     const HostsLines::MergeView list(lines_);
-    const Merged merged = Merge(base, list, file);
+    const Merged merged = Merge(*base, list, file);
     std::vector<MergePiece> pieces = merged.pieces;
     if (!merged.conflicts.empty()) {
       Side side = Side::Neither;
@@ -160,7 +196,7 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
       }
       pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
     }
-    FileBytes out = MergedBytes(pieces, list, file);
+    FileBytes out = MergedBytes(std::move(now), pieces, list, file);
     const auto replaced = ReplaceFileContents(
         files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
         &lastSave_);

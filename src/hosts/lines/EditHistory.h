@@ -45,6 +45,7 @@ class EditHistory {
   bool AtSavePoint() const { return savePoint_ == changes_.size(); }
   // Oldest first; their spans may be moved by a rebuild of the buffer.
   std::vector<Change>& Changes() { return changes_; }
+  const std::vector<Change>& Changes() const { return changes_; }
 
  private:
   std::vector<Change> changes_;

@@ -23,6 +23,7 @@
 #include "hosts/lines/EditHistory.h"
 #include "hosts/lines/LineEnds.h"
 #include "hosts/lines/LineIndex.h"
+#include "hosts/lines/Merge.h"
 
 namespace rs::hosts {
 
@@ -69,6 +70,9 @@ class HostsLines {
   // The list as a side of a merge (hosts/lines/Merge.h): each line with its own end, the untouched
   // ones as views of the buffer, so they are known to be the file's as listed without a byte read.
   class MergeView;
+  // The file as listed as the base of a merge, its lines taken from the index in place of
+  // splitting the listed bytes again (hosts/lines/LinesMerge.h). None when that is not known.
+  std::optional<BufferLines> ListedLines(std::string& scratch) const;
 
   // The lines as a save writes them, in order, in long runs straight from the buffer where they
   // are untouched; a last line without its end gets the file's.

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "hosts/lines/HostsLines.h"
 #include "hosts/lines/Merge.h"
@@ -14,7 +15,7 @@ namespace rs::hosts {
 class HostsLines::MergeView final : public MergeSide {
  public:
   // The lines must not change while the view is used.
-  explicit MergeView(const HostsLines& lines) : lines_(lines) {}
+  explicit MergeView(const HostsLines& lines);
 
   std::size_t size() const override { return lines_.index_.Size(); }
   MergeLine line(std::size_t index) const override;
@@ -24,9 +25,12 @@ class HostsLines::MergeView final : public MergeSide {
  private:
   bool Untouched(std::size_t index) const;
   // Line index + 1 follows line `index` in the buffer, and the two read back as the same two lines.
-  bool Joins(std::size_t index) const;
+  bool Adjacent(std::size_t index) const;
 
   const HostsLines& lines_;
+  // The lines after which a run ends (Joins is false), in order: found once, so each run is a
+  // search, not a walk along it.
+  std::vector<std::size_t> breaks_;
 };
 
 }  // namespace rs::hosts

@@ -65,6 +65,10 @@ class BufferLines final : public MergeSide {
   // and a merge against `like` takes the lines there as the same without comparing them again.
   // `like` must outlive this.
   BufferLines(std::string_view bytes, const BufferLines& like);
+  // The lines of bytes an index already made says: `starts` holds where each line starts, then
+  // the end of the bytes, and `ends` how the lines end. Nothing is split again.
+  BufferLines(std::string_view bytes, std::vector<std::uint32_t> starts, const LineEnds& ends)
+      : bytes_(bytes), starts_(std::move(starts)), ends_(ends) {}
 
   std::size_t size() const override { return starts_.size() - 1; }
   MergeLine line(std::size_t index) const override;
@@ -77,6 +81,7 @@ class BufferLines final : public MergeSide {
   // For the second constructor: the lines it was indexed against, and how many of its first and
   // last lines are byte for byte those of `like`.
   const BufferLines* like() const { return like_; }
+  std::string_view Bytes() const { return bytes_; }
   std::size_t sharedHead() const { return sharedHead_; }
   std::size_t sharedTail() const { return sharedTail_; }
 
