@@ -84,6 +84,16 @@ using bench::gFailed;
 using bench::gMissed;
 using bench::Goal;
 
+// One goal as a row of the benchmarks' closing table: GOAL, what, figure, baseline, goal, met or missed.
+// A baseline of 0 is none.
+void GoalRow(const char* what, double figure, const char* unit, double baseline, const char* baselineUnit,
+             double limit, const char* limitUnit) {
+  const bool met = figure <= limit;
+  char base[32] = "-";
+  if (baseline > 0) std::snprintf(base, sizeof base, "%.1f %s", baseline, baselineUnit);
+  std::printf("GOAL\t%s\t%.3g %s\t%s\tat most %.3g%s\t%s\n", what, figure, unit, base, limit, limitUnit, Goal(met));
+}
+
 // What a save must at least do: read the file whole, write its bytes to a new file beside it,
 // push that to the disk, move it over the file and make the move last.
 bool ReadWriteRename(const std::string& path, std::size_t bytes) {
@@ -182,6 +192,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  read whole, line ends counted %7.1f ms (%.1f)\n", read.Fastest(), read.Median());
   std::printf("  load                          %7.1f ms (%.1f)  %.2fx\n", load.Fastest(), load.Median(),
               load.Fastest() / read.Fastest());
+  GoalRow("load of 5M lines, vs reading them whole and counting their line ends", load.Fastest() / read.Fastest(),
+          "x", read.Fastest(), "ms", 1.2, "x");
 
   hosts::HostsLines lines;
   const std::size_t loadPeak =
@@ -236,6 +248,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  Enter                        %8.3f ms (%.3f)\n", replace.Median(),
               *std::max_element(replace.ms.begin(), replace.ms.end()));
   std::printf("  goal: each under 50 ms: %s\n", Goal(slowest < 50));
+  GoalRow("Delete on 5M lines, slowest", *std::max_element(remove.ms.begin(), remove.ms.end()), "ms", 0, "", 10,
+          " ms");
 
   // Delete then Undo of the first line: the index moves whole both ways, against the same two moves
   // of a plain vector of as many 8-byte entries.
@@ -262,6 +276,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  Delete + Undo                %8.3f ms (%.3f)  %.2fx\n", undo.Median(), undoSlowest,
               undo.Median() / plainMoves.Median());
   std::printf("  goal: under 50 ms: %s\n", Goal(undoSlowest < 50));
+  GoalRow("Delete then Undo on 5M lines, slowest", undoSlowest, "ms", 0, "", 10, " ms");
 
   // The save after those edits rebuilds the buffer from what it wrote, in place when it has room.
   const std::string copy = dir.file("hosts-5m-saved");
@@ -283,6 +298,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               static_cast<double>(savePeak) / mb);
   std::printf("  the program's budget: 1.5x the file + 40 MB = %.1f MB; the model's load peak is %.0f%% of it: %s\n",
               goal / mb, 100.0 * static_cast<double>(loadPeak) / goal, Goal(static_cast<double>(loadPeak) <= goal));
+  GoalRow("line model's heap held, 5M lines, vs the file", static_cast<double>(held) / size, "x", size / mb,
+          "MB", 1.25, "x");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The editor at block-list scale under Wine, on the real program: Edit file until the list holds
 // every line, against reading the same file whole through the same file port and counting its
 // lines, in this process; the program's peak memory with the list shown; and Enter and Delete on
-// a line of the big list. Prints the figures and their ratios; the goals are in the README.
+// a line of the big list, on 1M, 5M and 10M lines. Prints the figures and their ratios; the goals
+// are in the README.
 //
 //   editor_bench.exe [rounds]
 #include <algorithm>
@@ -113,7 +114,7 @@ int Run(int rounds) {
   };
   std::vector<Result> results;
   int status = 0;
-  for (const std::size_t lines : {std::size_t{1'000'000}, std::size_t{5'000'000}}) {
+  for (const std::size_t lines : {std::size_t{1'000'000}, std::size_t{5'000'000}, std::size_t{10'000'000}}) {
     const std::string bytes = BlockList(lines);
     const std::string hosts = dir.File("hosts", bytes);
     double open = 1e300, read = 1e300;
@@ -163,6 +164,16 @@ int Run(int rounds) {
                 lines / 1'000'000, static_cast<double>(bytes.size()) / 1e6, rounds, open, read, ratio,
                 ratio <= 3 ? "met" : "NOT MET");
     if (ratio > 3) status = 1;
+    if (lines == 10'000'000) {
+      // The goals at 10M lines, as rows of the benchmarks' closing table.
+      const bool fast = open <= 1500, close = ratio <= 1.2;
+      std::printf("GOAL\tEdit file on 10M lines until the list holds every line\t%.0f ms\t-\tat most 1500 ms\t%s\n",
+                  open, fast ? "met" : "missed");
+      std::printf("GOAL\tEdit file on 10M lines, vs reading them through the same port\t%.2fx\t%.0f ms\tat most "
+                  "1.2x\t%s\n",
+                  ratio, read, close ? "met" : "missed");
+      if (!fast || !close) status = 1;
+    }
   }
   const double growth = results[1].open / results[0].open;
   std::printf("5M lines against 1M lines: %.2fx the time (goal 5x) %s\n", growth, growth <= 5 ? "met" : "NOT MET");
