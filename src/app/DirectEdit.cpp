@@ -55,6 +55,7 @@ void DirectEdit::Form_Load() {
   // Reading the field runs the main window's start-up when it is not loaded; it shows the path of
   // the file chosen last, start-up or browse.
   document_.SetPath(main_.HostsFileField());
+  shownInField_.reset();
   LoadList();
   // How soon another program's change shows in the list; a look is a stat, not a read.
   Window().startTimer(std::chrono::milliseconds(1000));
@@ -66,22 +67,30 @@ void DirectEdit::FollowFile() {
 }
 
 void DirectEdit::ShowListAgain(std::size_t top) {
+  // The selected line and the top line move with their lines. A selected line that is gone, or
+  // that the other side changed, leaves nothing selected and the field empty, so Enter and Delete
+  // do nothing until the user picks a line.
+  const auto selected = document_.MovedTo(SelectedIndex);
+  const auto topNow = document_.MovedTo(top);
   Window().listClear(id::List1);
   ShowAllLines();
-  ShowSelected();
-  Window().listSetTopIndex(id::List1, top);
-  // Enter on the field as it is stays harmless only while the line still reads as the field shows it.
-  if (shownInField_) {
-    const std::string_view line = SelectedIndex < lines_.Size() ? lines_.Line(SelectedIndex) : std::string_view();
-    if (line.substr(0, line.find('\0')) != *shownInField_) shownInField_.reset();
+  if (selected) {
+    SelectedIndex = *selected;
+  } else {
+    SelectedIndex = kNoLine;
+    SetText(id::Text1, "");
+    shownInField_.reset();
   }
+  ShowSelected();
+  Window().listSetTopIndex(id::List1, topNow.value_or(top));
 }
 
 void DirectEdit::Command1_Click() { LoadList(); }
 
 void DirectEdit::LoadList() {
+  // The field keeps its text and the line it was put there from: Enter on it untyped does nothing,
+  // so it never writes that text over whatever line the index names now.
   Window().listClear(id::List1);
-  shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
   switch (document_.Load()) {

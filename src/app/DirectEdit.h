@@ -53,6 +53,8 @@ class DirectEdit : public Form, public EditorLink {
   // The item Enter replaces and Delete removes; kept while the window is unloaded. The list shows
   // it selected after every change the window makes; when it names no item, nothing is.
   std::size_t SelectedIndex = 0;
+  // A SelectedIndex that names no line.
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
  protected:
   void OnCommand(int id) override;
@@ -65,10 +67,11 @@ class DirectEdit : public Form, public EditorLink {
 
  private:
   void LoadList();
-  // The list follows the file while it holds no unsaved change: read again as Refresh does, with
-  // SelectedIndex, the edit field and the top line in view kept, and no box.
+  // The list follows the file while it holds no unsaved change: read again, with the selected line
+  // and the top line in view moved with their lines, and no box.
   void FollowFile();
-  // The lines read anew: the list shows them with SelectedIndex, the field and `top` in view kept.
+  // The lines read anew by a follow or a merged save: the list shows them with the selected line
+  // and `top` moved with their lines (see the .cpp).
   void ShowListAgain(std::size_t top);
   // Shows item SelectedIndex selected and in view, or nothing selected when there is no such item;
   // the edit field stays as it is (only a click puts the line there).

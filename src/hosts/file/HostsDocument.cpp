@@ -1,6 +1,8 @@
 #include "hosts/file/HostsDocument.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <span>
 #include <utility>
@@ -32,6 +34,7 @@ bool HostsDocument::NoFileThere() {
 }
 
 LoadResult HostsDocument::Load() {
+  moved_ = nullptr;
   listed_.reset();
   unicode_ = false;
   FileTurn turn(files_, lock_, path_);
@@ -61,6 +64,7 @@ void HostsDocument::Close() {
 }
 
 HostsDocument::Followed HostsDocument::Follow() {
+  moved_ = nullptr;
   if (!listed_ || !lines_.FromFile()) return Followed::Same;
   const auto now = files_.stat(path_);
   if (!now || !now->DiskFile()) return Followed::Same;
@@ -77,10 +81,20 @@ HostsDocument::Followed HostsDocument::Follow() {
     return Followed::Same;
   }
   // A file that has become UTF-16 (or no longer fits) leaves the list as it is: Save says why.
+  if (LooksLikeUtf16(std::string_view(read.bytes.get(), std::min(read.size, kUnicodeProbe)))) return Followed::Same;
+  // Where the listed lines went: the list shows the same lines where the file has them now.
+  LineMoves moves;
+  if (const auto before = lines_.ListedLines(scratch)) {
+    try {
+      moves = Moves(*before, BufferLines(std::string_view(read.bytes.get(), read.size), *before));
+    } catch (const std::exception&) {
+      moves = LineMoves({{0, before->size(), 0, 0}});  // none of them is known to be there
+    }
+  }
   HostsLines fresh;
-  if (fresh.Adopt(std::move(read)) != LoadResult::Read || LooksLikeUtf16(fresh.Start(kUnicodeProbe)))
-    return Followed::Same;
+  if (fresh.Adopt(std::move(read)) != LoadResult::Read) return Followed::Same;
   lines_ = std::move(fresh);
+  moved_ = [moves = std::move(moves)](std::size_t index) { return moves.Forward(index); };
   // The stat from before the read: a write during it shows as a change at the next look.
   listed_ = now;
   return Followed::Reloaded;
@@ -204,6 +218,9 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
     // The list is the merged file now, with nothing to undo: the old changes are no longer where
     // they were made.
     lines_.Adopt(std::move(out));
+    moved_ = [merged = Merged{{}, {}, merged.ours, merged.theirs, merged.alike}, pieces](std::size_t index) {
+      return MergedPlace(merged, pieces, index);
+    };
     listed_ = lastSave_.written;
     return SaveOutcome::Merged;
   }
@@ -219,6 +236,7 @@ SaveOutcome HostsDocument::SavePlain() {
 
 SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuestion& whichSide) {
   lastSave_ = {};
+  moved_ = nullptr;
   if (unicode_) return SaveOutcome::Unicode;
   // A device's or a pipe's reads may never end: not even the check may read one.
   if (NoFileThere()) return SaveOutcome::NotAFile;

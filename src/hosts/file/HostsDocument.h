@@ -87,6 +87,11 @@ class HostsDocument {
   enum class Followed { Same, Reloaded, Kept };
   Followed Follow();
 
+  // After a Follow that reloaded, or a Save that merged: where the line that was at `index` is now,
+  // found through the change between the old list and the new one; none when it is gone or was
+  // changed by the other side.
+  std::optional<std::size_t> MovedTo(std::size_t index) const { return moved_ ? moved_(index) : std::nullopt; }
+
   // Writes the lines over the file. When the file changed since it was listed, the list's changes
   // and the file's are merged by lines (hosts/lines/Merge.h) and the merged bytes written; where both
   // changed the same lines, `whichSide` is asked about the first such place and its answer taken
@@ -123,6 +128,7 @@ class HostsDocument {
   // The file as listed or last saved, when the file system could tell.
   std::optional<platform::FileStat> listed_;
   ReplaceReport lastSave_;
+  std::function<std::optional<std::size_t>(std::size_t)> moved_;  // see MovedTo()
   bool unicode_ = false;  // the last load refused the file as UTF-16
 };
 

@@ -97,14 +97,11 @@ std::size_t CommonBytes(std::string_view a, std::string_view b, std::size_t most
   return done;
 }
 
-// Base lines [b0, b1) became the side's lines [s0, s1).
-struct Hunk {
-  std::size_t b0, b1, s0, s1;
-  bool Empty() const { return b0 == b1; }
-  std::ptrdiff_t Delta() const {
-    return static_cast<std::ptrdiff_t>(s1 - s0) - static_cast<std::ptrdiff_t>(b1 - b0);
-  }
-};
+using Hunk = LineMoves::Hunk;
+bool Empty(const Hunk& h) { return h.b0 == h.b1; }
+std::ptrdiff_t Delta(const Hunk& h) {
+  return static_cast<std::ptrdiff_t>(h.s1 - h.s0) - static_cast<std::ptrdiff_t>(h.b1 - h.b0);
+}
 
 // Myers' diff of base lines [b0, b0 + n) against the side's [s0, s0 + m), both n and m above 0.
 // Empty when it would pass a limit. It keeps each round's furthest points to walk the path back:
@@ -184,9 +181,9 @@ std::vector<Hunk> Diff(const MergeSide& base, const MergeSide& side, const Merge
 // each other, touch; so do two insertions at one place, whose order nothing tells. An insertion
 // next to the other side's changed lines does not: it goes before or after them, where it was made.
 bool Touch(const Hunk& a, const Hunk& b) {
-  if (a.Empty() && b.Empty()) return a.b0 == b.b0;
-  if (a.Empty()) return b.b0 < a.b0 && a.b0 < b.b1;
-  if (b.Empty()) return a.b0 < b.b0 && b.b0 < a.b1;
+  if (Empty(a) && Empty(b)) return a.b0 == b.b0;
+  if (Empty(a)) return b.b0 < a.b0 && a.b0 < b.b1;
+  if (Empty(b)) return a.b0 < b.b0 && b.b0 < a.b1;
   return a.b0 <= b.b1 && b.b0 <= a.b1;
 }
 
@@ -352,8 +349,8 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
     }
     Put(merged.pieces, MergeSource::Theirs, Shift(done, theirsDelta), lo - done);
     const std::size_t oursFirst = Shift(lo, oursDelta), theirsFirst = Shift(lo, theirsDelta);
-    for (std::size_t k = i0; k < i; ++k) oursDelta += mine[k].Delta();
-    for (std::size_t k = j0; k < j; ++k) theirsDelta += other[k].Delta();
+    for (std::size_t k = i0; k < i; ++k) oursDelta += Delta(mine[k]);
+    for (std::size_t k = j0; k < j; ++k) theirsDelta += Delta(other[k]);
     LineRange oursLines{oursFirst, Shift(hi, oursDelta) - oursFirst};
     LineRange theirsLines{theirsFirst, Shift(hi, theirsDelta) - theirsFirst};
     done = hi;
@@ -389,6 +386,7 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
     if (same == oursLines.count && same == theirsLines.count) {
       // Both made the same change.
       Put(merged.pieces, MergeSource::Theirs, theirsLines.first, theirsLines.count);
+      merged.alike.push_back({oursLines.first, theirsLines.first, oursLines.count});
       putAppended();
       continue;
     }
@@ -401,7 +399,52 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
     putAppended();
   }
   Put(merged.pieces, MergeSource::Theirs, Shift(done, theirsDelta), theirs.size() - Shift(done, theirsDelta));
+  merged.ours = LineMoves(mine);
+  merged.theirs = LineMoves(other);
   return merged;
+}
+
+std::optional<std::size_t> LineMoves::Forward(std::size_t base) const {
+  // The last hunk that starts at or before the line.
+  auto after = std::upper_bound(hunks_.begin(), hunks_.end(), base, [](std::size_t at, const Hunk& h) { return at < h.b0; });
+  if (after == hunks_.begin()) return base;
+  const Hunk& h = *(after - 1);
+  if (base < h.b1) return std::nullopt;
+  return base - h.b1 + h.s1;
+}
+
+std::optional<std::size_t> LineMoves::Back(std::size_t side) const {
+  auto after = std::upper_bound(hunks_.begin(), hunks_.end(), side, [](std::size_t at, const Hunk& h) { return at < h.s0; });
+  if (after == hunks_.begin()) return side;
+  const Hunk& h = *(after - 1);
+  if (side < h.s1) return std::nullopt;
+  return side - h.s1 + h.b1;
+}
+
+LineMoves Moves(const MergeSide& from, const MergeSide& to, const MergeLimits& limits) {
+  return LineMoves(Diff(from, to, limits));
+}
+
+std::optional<std::size_t> MergedPlace(const Merged& merged, std::span<const MergePiece> pieces,
+                                       std::size_t oursIndex) {
+  const auto placeIn = [&](MergeSource source, std::size_t index) -> std::optional<std::size_t> {
+    std::size_t at = 0;
+    for (const MergePiece& piece : pieces) {
+      if (piece.source == source && piece.first <= index && index - piece.first < piece.count)
+        return at + index - piece.first;
+      at += piece.count;
+    }
+    return std::nullopt;
+  };
+  if (const auto place = placeIn(MergeSource::Ours, oursIndex)) return place;
+  for (const auto& same : merged.alike)
+    if (same.ours <= oursIndex && oursIndex - same.ours < same.count)
+      return placeIn(MergeSource::Theirs, same.theirs + oursIndex - same.ours);
+  // A line the list did not change, which the file may have moved.
+  const auto base = merged.ours.Back(oursIndex);
+  if (!base) return std::nullopt;
+  const auto file = merged.theirs.Forward(*base);
+  return file ? placeIn(MergeSource::Theirs, *file) : std::nullopt;
 }
 
 std::vector<MergePiece> Resolve(const Merged& merged, MergeTake take) {

@@ -116,9 +116,33 @@ struct MergeConflict {
   LineRange base, oursLines, theirsLines;
 };
 
+// Where the lines of one version went in another, as a diff found them: a line outside the changed
+// stretches moves with the lines put in or removed before it; one inside them is gone.
+class LineMoves {
+ public:
+  // Base lines [b0, b1) became the side's lines [s0, s1).
+  struct Hunk {
+    std::size_t b0, b1, s0, s1;
+  };
+  LineMoves() = default;
+  explicit LineMoves(std::vector<Hunk> hunks) : hunks_(std::move(hunks)) {}
+  // The base line's place on the side, and the side's line's place in the base.
+  std::optional<std::size_t> Forward(std::size_t base) const;
+  std::optional<std::size_t> Back(std::size_t side) const;
+
+ private:
+  std::vector<Hunk> hunks_;  // in order, apart
+};
+
 struct Merged {
   std::vector<MergePiece> pieces;  // final when there are no conflicts
   std::vector<MergeConflict> conflicts;
+  LineMoves ours, theirs;  // each side's changes to the base
+  // Changes both sides made alike: the list's lines from `ours` on are the file's from `theirs` on.
+  struct Alike {
+    std::size_t ours, theirs, count;
+  };
+  std::vector<Alike> alike;
 };
 
 // How much diffing a stretch between the common head and tail may cost. Past either bound that
@@ -142,6 +166,15 @@ struct MergeLimits {
 // an end (another program that appends gives the old last line its end first).
 Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs,
              const MergeLimits& limits = {});
+
+// The moves from `from` to `to`, by the merge's diff and within its limits.
+LineMoves Moves(const MergeSide& from, const MergeSide& to, const MergeLimits& limits = {});
+
+// Where the list's line `oursIndex` is in the merged lines `pieces` (resolved from `merged`): in a
+// piece of the list's, or, where the list left it as it was, where the file has it; none when it
+// is not there as the list had it.
+std::optional<std::size_t> MergedPlace(const Merged& merged, std::span<const MergePiece> pieces,
+                                       std::size_t oursIndex);
 
 // The answer to the box: the list's version of every conflict (Yes) or the file's (No).
 enum class MergeTake { Ours, Theirs };
