@@ -177,14 +177,25 @@ std::vector<Hunk> Diff(const MergeSide& base, const MergeSide& side, const Merge
   return {{head, b1, head, s1}};
 }
 
-// Whether two hunks of different sides touch. Lines changed by both, or changed lines right next to
-// each other, touch; so do two insertions at one place, whose order nothing tells. An insertion
-// next to the other side's changed lines does not: it goes before or after them, where it was made.
+// Whether two hunks of different sides touch: they share a base line, or both put lines in at one
+// place, whose order nothing tells. Changes to different lines do not, even right next to each
+// other; nor does an insertion next to the other side's changed lines: it goes before or after
+// them, where it was made.
 bool Touch(const Hunk& a, const Hunk& b) {
   if (Empty(a) && Empty(b)) return a.b0 == b.b0;
   if (Empty(a)) return b.b0 < a.b0 && a.b0 < b.b1;
   if (Empty(b)) return a.b0 < b.b0 && b.b0 < a.b1;
-  return a.b0 <= b.b1 && b.b0 <= a.b1;
+  return a.b0 < b.b1 && b.b0 < a.b1;
+}
+
+// Whether a side's lines [first, first + count) read as the base's lines [lo, hi) but for their
+// ends: only line ends changed there.
+bool SameTexts(const MergeSide& a, std::size_t first, std::size_t count, const MergeSide& b, std::size_t lo,
+               std::size_t hi) {
+  if (count != hi - lo) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (a.line(first + i).text != b.line(lo + i).text) return false;
+  return true;
 }
 
 // Appends a piece, joining it to the last one when it goes on where that one ends.
@@ -340,7 +351,7 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
       const auto touches = [](const std::vector<Hunk>& in, std::size_t from, std::size_t to, const Hunk& h) {
         for (std::size_t k = to; k-- > from;) {
           if (Touch(in[k], h)) return true;
-          if (in[k].b1 < h.b0) break;  // the ones before end earlier still
+          if (in[k].b1 <= h.b0) break;  // the ones before end earlier still
         }
         return false;
       };
@@ -387,6 +398,26 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
       // Both made the same change.
       Put(merged.pieces, MergeSource::Theirs, theirsLines.first, theirsLines.count);
       merged.alike.push_back({oursLines.first, theirsLines.first, oursLines.count});
+      putAppended();
+      continue;
+    }
+    // One side changed only line ends there: each line the other side changed is as that side has
+    // it, and every other line as the first side has it, its new end and all. No question.
+    const bool oursEnds = SameTexts(ours, oursLines.first, oursLines.count, base, lo, hi);
+    const bool theirsEnds = SameTexts(theirs, theirsLines.first, theirsLines.count, base, lo, hi);
+    if (oursEnds || theirsEnds) {
+      const bool fromOurs = theirsEnds && !oursEnds;  // the side whose changes are more than ends
+      const MergeSource changed = fromOurs ? MergeSource::Ours : MergeSource::Theirs;
+      const MergeSource ends = fromOurs ? MergeSource::Theirs : MergeSource::Ours;
+      const std::size_t endsFirst = fromOurs ? theirsLines.first : oursLines.first;
+      const std::vector<Hunk>& hunks = fromOurs ? mine : other;
+      std::size_t at = lo;
+      for (std::size_t k = fromOurs ? i0 : j0, last = fromOurs ? i : j; k < last; ++k) {
+        Put(merged.pieces, ends, endsFirst + (at - lo), hunks[k].b0 - at);
+        Put(merged.pieces, changed, hunks[k].s0, hunks[k].s1 - hunks[k].s0);
+        at = hunks[k].b1;
+      }
+      Put(merged.pieces, ends, endsFirst + (at - lo), hi - at);
       putAppended();
       continue;
     }

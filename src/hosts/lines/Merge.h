@@ -155,13 +155,16 @@ struct MergeLimits {
 // Each side's changes to the base are found first: lines the same from the start and from the end
 // are matched in one pass, and only what lies between is diffed. Then:
 // - a stretch changed (lines replaced, removed or put in) on one side only takes that side's lines;
-// - both sides' changes touch when they share a base line, when changed lines lie right next to each
-//   other with no unchanged line between, or when both put lines in at the same place; touching
-//   changes, and the changes that touch them in turn, make one region, asked about unless both
-//   sides' versions of it are the same;
+// - both sides' changes touch when they share a base line, or when both put lines in at the same
+//   place; changes to different lines never touch, even right next to each other; touching changes,
+//   and the changes that touch them in turn, make one region, asked about unless both sides'
+//   versions of it are the same;
 // - lines one side put in right before or after the other side's changed lines do not touch them:
 //   they stay on their side of them, so an append survives an edit of the last line;
 // - lines all sides share come from theirs, the file as it is now.
+// - where one side changed only line ends (another program turned LF into CR LF), each line the
+//   other side changed is as that side has it and every other line as the first side has it, without
+//   a question.
 // Lines are the same when their texts are and their ends are, or one of them is a last line without
 // an end (another program that appends gives the old last line its end first).
 Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs,
