@@ -6,6 +6,7 @@
 //   merge, write, list the merged file), against a plain Save of the same list: goal within 1.3x.
 // Rounds of a figure and its baseline alternate, so a busy spell on the machine hits both alike.
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "BenchSupport.h"
@@ -72,7 +73,7 @@ void SaveAfterAnAppend(test::TempDir& dir) {
     document.Replace(middle, "10.0.0.1 typed.example");
     if (appended) Append(path, "10.0.0.2 added.example\r\n");
     const auto asked = [] { return false; };
-    const auto which = [](const hosts::MergeConflict&) { return hosts::HostsDocument::Side::Neither; };
+    const auto which = [](std::span<const hosts::MergeConflict>) { return hosts::HostsDocument::Side::Neither; };
     hosts::SaveOutcome outcome{};
     const double ms = Milliseconds([&] { outcome = document.Save(asked, which); });
     Expect(outcome == (appended ? hosts::SaveOutcome::Merged : hosts::SaveOutcome::Saved), "saved");

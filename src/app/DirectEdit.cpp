@@ -30,15 +30,43 @@ constexpr std::string_view kNotRead =
     "Nothing was saved: press Refresh to read the file again.";
 constexpr std::string_view kTooLarge =
     "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";
-// Both the list and another program changed the same lines: which version stays.
-std::string BothChanged(const hosts::MergeConflict& conflict) {
+// Both the list and another program changed the same lines: which version stays. Bounded, so the box
+// fits the screen whatever the lines: each text cut to about 100 characters, the first three places,
+// and how many more.
+constexpr std::size_t kShownText = 100;
+constexpr std::size_t kShownConflicts = 3;
+std::string BothChanged(std::span<const hosts::MergeConflict> conflicts) {
   const auto shown = [](const std::optional<std::string_view>& text) {
-    return text ? std::string(text->substr(0, text->find('\0'))) : std::string("(removed)");
+    if (!text) return std::string("(removed)");
+    std::string_view line = text->substr(0, text->find('\0'));
+    if (line.size() <= kShownText) return std::string(line);
+    // Not inside a UTF-8 character.
+    std::size_t cut = kShownText;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(line.substr(0, cut)) + "...";
   };
-  return "The hosts file was changed by another program since it was listed, and both it and the list changed "
-         "line " +
-         std::to_string(conflict.line) + ".\r\n\r\nIn the list: " + shown(conflict.ours) +
-         "\r\nIn the file: " + shown(conflict.theirs) +
+  const auto sides = [&](const hosts::MergeConflict& conflict) {
+    return "In the list: " + shown(conflict.ours) + "\r\nIn the file: " + shown(conflict.theirs);
+  };
+  std::string text =
+      "The hosts file was changed by another program since it was listed, and both it and the list changed "
+      "line " +
+      std::to_string(conflicts.front().line) + ".\r\n\r\n" + sides(conflicts.front());
+  std::size_t appended = conflicts.front().appended;
+  for (std::size_t i = 1; i < conflicts.size() && i < kShownConflicts; ++i) {
+    text += "\r\n\r\nAnd line " + std::to_string(conflicts[i].line) + ":\r\n" + sides(conflicts[i]);
+    appended += conflicts[i].appended;
+  }
+  if (conflicts.size() > kShownConflicts) {
+    const std::size_t more = conflicts.size() - kShownConflicts;
+    text += "\r\n\r\nAnd " + std::to_string(more) + (more == 1 ? " more place" : " more places") +
+            " that both changed.";
+    for (std::size_t i = kShownConflicts; i < conflicts.size(); ++i) appended += conflicts[i].appended;
+  }
+  if (appended > 0)
+    text += "\r\n\r\nEither way, the " + (appended == 1 ? std::string("line") : std::to_string(appended) + " lines") +
+            " added at the end of the file " + (appended == 1 ? "is" : "are") + " kept.";
+  return text +
          "\r\n\r\nYes keeps the list's version of every line that both changed, No keeps the file's; every other "
          "change of either is kept. Cancel saves nothing.";
 }
@@ -170,8 +198,8 @@ void DirectEdit::SaveChange_Click() {
   const std::size_t top = Window().listTopIndex(id::List1);
   const auto saved = document_.Save(
       [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; },
-      [&](const hosts::MergeConflict& conflict) {
-        switch (Box(BothChanged(conflict), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
+      [&](std::span<const hosts::MergeConflict> conflicts) {
+        switch (Box(BothChanged(conflicts), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
           case platform::mb::kYes: return Side::List;
           case platform::mb::kNo: return Side::File;
           default: return Side::Neither;

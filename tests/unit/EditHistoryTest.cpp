@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -74,7 +75,7 @@ void Append(const std::string& path, const std::string& line) {
 }
 
 const auto kNo = [] { return false; };
-const auto kNeither = [](const hosts::MergeConflict&) { return hosts::HostsDocument::Side::Neither; };
+const auto kNeither = [](std::span<const hosts::MergeConflict>) { return hosts::HostsDocument::Side::Neither; };
 
 TEST(EditHistory, ModifiedExactlyOffTheSavePointAsTheModelOnRandomSteps) {
   std::mt19937 rng(2828);

@@ -191,6 +191,10 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
     // Gone, a folder, unreadable: the list cannot be brought together with it.
     if (now.result != LoadResult::Read) return std::nullopt;
     const std::string_view bytes(now.bytes.get(), now.size);
+    // Merged by lines, a file in UTF-16 would give a file of neither version.
+    if (LooksLikeUtf16(bytes.substr(0, kUnicodeProbe)) ||
+        (bytes.find('\0') != std::string_view::npos && listed.find('\0') == std::string_view::npos))
+      return SaveOutcome::Unicode;
     if (bytes == listed) {
       listed_ = read;  // touched, not changed
       return SavePlain();
@@ -201,7 +205,7 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
     std::vector<MergePiece> pieces = merged.pieces;
     if (!merged.conflicts.empty()) {
       Side side = Side::Neither;
-      switch (turn.Ask([&] { return (side = whichSide(merged.conflicts.front())) != Side::Neither; }, read)) {
+      switch (turn.Ask([&] { return (side = whichSide(merged.conflicts)) != Side::Neither; }, read)) {
         case FileTurn::Asked::No: return SaveOutcome::Kept;
         case FileTurn::Asked::InUse: return SaveOutcome::InUse;
         // Changed again while the user was asked: what was answered may not fit it any more.

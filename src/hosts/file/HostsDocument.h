@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -94,14 +95,16 @@ class HostsDocument {
 
   // Writes the lines over the file. When the file changed since it was listed, the list's changes
   // and the file's are merged by lines (hosts/lines/Merge.h) and the merged bytes written; where both
-  // changed the same lines, `whichSide` is asked about the first such place and its answer taken
-  // for all of them. When the file as listed or as it is now cannot be had for that, `mayReplace`
+  // changed the same lines, `whichSide` is asked about them and its answer taken for all of them.
+  // A file that became UTF-16, or holds NULs where the listed one had none, is not merged: Unicode,
+  // and nothing is written. When the file as listed or as it is now cannot be had for that, `mayReplace`
   // is asked whether the list may replace the file. Both are asked with the turn given back, so
   // other copies are not kept waiting on the user; a file that changes again meanwhile is merged
   // and asked about anew.
   using Question = std::function<bool()>;
   enum class Side { List, File, Neither };
-  using ConflictQuestion = std::function<Side(const MergeConflict&)>;
+  // Asked with every conflict, in order.
+  using ConflictQuestion = std::function<Side(std::span<const MergeConflict>)>;
   SaveOutcome Save(const Question& mayReplace, const ConflictQuestion& whichSide);
   // What the last save did: the file it wrote, where the backup is, whether it wrote in place.
   const ReplaceReport& LastSave() const { return lastSave_; }

@@ -425,6 +425,7 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
         oursLines.first + same + 1, std::nullopt, std::nullopt, {lo, hi - lo}, oursLines, theirsLines};
     if (same < oursLines.count) conflict.ours = ours.line(oursLines.first + same).text;
     if (same < theirsLines.count) conflict.theirs = theirs.line(theirsLines.first + same).text;
+    if (appended) conflict.appended = appended->count;
     merged.pieces.push_back({MergeSource::Conflict, merged.conflicts.size(), 0});
     merged.conflicts.push_back(conflict);
     putAppended();

@@ -114,6 +114,8 @@ struct MergeConflict {
   std::optional<std::string_view> ours;
   std::optional<std::string_view> theirs;
   LineRange base, oursLines, theirsLines;
+  // Lines one side appended after the file's last line there, which either answer keeps.
+  std::size_t appended = 0;
 };
 
 // Where the lines of one version went in another, as a diff found them: a line outside the changed
