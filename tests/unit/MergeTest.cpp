@@ -401,9 +401,17 @@ std::tuple<Lines, Lines, std::size_t> RefMerge(const Lines& base, const Lines& o
     // appends, kept whichever version stays, when the other side's version is no longer.
     Lines appended;
     const std::size_t stood = r.hi - r.lo;
+    // Only lines new there: one that reads as a base line of the region is that line moved.
+    const auto fresh = [&](const Lines& v) {
+      return std::none_of(v.begin() + static_cast<std::ptrdiff_t>(stood), v.end(), [&](const std::string& l) {
+        return std::find(base.begin() + static_cast<std::ptrdiff_t>(r.lo), base.begin() + static_cast<std::ptrdiff_t>(r.hi),
+                         l) != base.begin() + static_cast<std::ptrdiff_t>(r.hi);
+      });
+    };
     if (both && r.hi == base.size()) {
-      if (t.size() > stood && o.size() <= stood) appended.assign(t.begin() + stood, t.end()), t.resize(stood);
-      else if (o.size() > stood && t.size() <= stood) appended.assign(o.begin() + stood, o.end()), o.resize(stood);
+      if (t.size() > stood && o.size() <= stood && fresh(t)) appended.assign(t.begin() + stood, t.end()), t.resize(stood);
+      else if (o.size() > stood && t.size() <= stood && fresh(o))
+        appended.assign(o.begin() + stood, o.end()), o.resize(stood);
     }
     if (both && o != t) ++asked;
     const Lines& y = both || r.hunks[0]->side == 0 ? o : t;

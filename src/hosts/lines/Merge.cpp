@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "hosts/lines/LineEnds.h"
 #include "hosts/lines/LineSplit.h"
@@ -369,12 +370,24 @@ Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& thei
     // are that side's appends (another copy's Add after its own change of the last line): they are
     // kept after the region whichever version the user keeps, so no reported Add is lost.
     std::optional<MergePiece> appended;
+    // Only lines that are new: one that reads as a line of the base there is the side's version of
+    // that line moved, not an append, and keeping it beside the other version would write it twice.
+    const auto newLines = [&](const MergeSide& side, std::size_t first, std::size_t count) {
+      std::unordered_set<std::string_view> texts;
+      for (std::size_t b = lo; b < hi; ++b) texts.insert(base.line(b).text);
+      for (std::size_t k = first; k < first + count; ++k)
+        if (texts.contains(side.line(k).text)) return false;
+      return true;
+    };
     if (hi == base.size() && i0 != i && j0 != j) {
       const std::size_t stood = hi - lo;
-      if (theirsLines.count > stood && oursLines.count <= stood) {
+      const std::size_t theirsAll = Shift(hi, theirsDelta) - theirsFirst, oursAll = Shift(hi, oursDelta) - oursFirst;
+      if (theirsLines.count > stood && oursLines.count <= stood &&
+          newLines(theirs, theirsLines.first + stood, theirsAll - stood)) {
         theirsLines.count = stood;
         appended = MergePiece{MergeSource::Theirs, theirsLines.first + stood, Shift(hi, theirsDelta) - theirsFirst - stood};
-      } else if (oursLines.count > stood && theirsLines.count <= stood) {
+      } else if (oursLines.count > stood && theirsLines.count <= stood &&
+                 newLines(ours, oursLines.first + stood, oursAll - stood)) {
         oursLines.count = stood;
         appended = MergePiece{MergeSource::Ours, oursLines.first + stood, Shift(hi, oursDelta) - oursFirst - stood};
       }
