@@ -253,12 +253,14 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
                          steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Stat),
               100);
-    // The backup comes last before the replace: a look for an older one, then the link.
+    // The backup comes last before the replace (a look for an older one, then the link), and then a
+    // last look that the file is still as it was listed.
     replaceAt = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
-    ASSERT_GE(replaceAt, 2u);
-    backupAt = replaceAt - 2;
+    ASSERT_GE(replaceAt, 3u);
+    backupAt = replaceAt - 3;
     EXPECT_EQ(steps[backupAt], Op::Stat);
     EXPECT_EQ(steps[backupAt + 1], Op::Link);
+    EXPECT_EQ(steps[backupAt + 2], Op::Stat);
     save.fail();
   }
 }
@@ -507,6 +509,40 @@ TEST(SaveToFile, WhereBothChangedTheSameLineTheAnswerSaysWhichVersionStays) {
     } else {
       EXPECT_EQ(w.items(id::List1), test::SplitLines(c.saved));
     }
+  }
+}
+
+// Another program writes after the save's last read of the file and before its replace: the last
+// look right before the replace sees it, and the save merges again, so none of its lines is lost.
+// The same for a plain save, whose file was as listed until then.
+TEST(SaveToFile, AChangeRightBeforeTheReplaceIsMergedAgain) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n10.0.0.3 three\r\n";
+  for (const bool merging : {false, true}) {
+    SCOPED_TRACE(merging ? "a merged save" : "a plain save");
+    Editor e;
+    auto& w = e.Open(file);
+    w.select(id::List1, 1);
+    w.type(id::Text1, "10.0.0.1 edited");
+    w.click(id::Enter);
+    std::string now = file;
+    if (merging) {
+      now += "10.0.0.8 before\r\n";
+      test::WriteBytes(e.hosts, now);
+    }
+    int during = 0;
+    e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
+      // The backup is the last step before the last look.
+      if (step.op != Op::Link || during == 1) return;
+      now += "10.0.0." + std::to_string(10 + during++) + " during\r\n";
+      test::WriteBytes(e.hosts, now);
+    };
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.shown.empty());
+    std::string expected = "127.0.0.1 localhost\r\n10.0.0.1 edited\r\n10.0.0.3 three\r\n";
+    if (merging) expected += "10.0.0.8 before\r\n";
+    expected += "10.0.0.10 during\r\n";
+    EXPECT_EQ(e.Bytes(), expected);
+    EXPECT_EQ(w.items(id::List1), test::SplitLines(expected));
   }
 }
 

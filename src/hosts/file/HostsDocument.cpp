@@ -18,6 +18,11 @@ namespace rs::hosts {
 
 using platform::FileError;
 
+namespace {
+// How often a save merges again, or looks again, when the file changed right before its replace.
+constexpr int kSaveRounds = 8;
+}  // namespace
+
 void HostsDocument::SetPath(std::string path) {
   if (path == path_) return;
   path_ = std::move(path);
@@ -111,6 +116,7 @@ SaveOutcome OutcomeOf(ReplaceResult replaced) {
     case ReplaceResult::Declined: return SaveOutcome::NotRead;
     case ReplaceResult::NotAFile: return SaveOutcome::NotAFile;
     case ReplaceResult::CutOff: return SaveOutcome::CutOff;
+    case ReplaceResult::Changed: return SaveOutcome::InUse;
     case ReplaceResult::Failed: break;
   }
   return SaveOutcome::Failed;
@@ -184,7 +190,7 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
   const auto base = lines_.ListedLines(scratch);
   if (!base) return std::nullopt;
   const std::string_view listed = base->Bytes();
-  for (;;) {
+  for (int round = 0; round < kSaveRounds; ++round) {
     auto read = files_.stat(path_);
     FileBytes now = ReadWhole(files_, path_);
     if (now.result == LoadResult::InUse) return SaveOutcome::InUse;
@@ -197,7 +203,8 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
       return SaveOutcome::Unicode;
     if (bytes == listed) {
       listed_ = read;  // touched, not changed
-      return SavePlain();
+      if (const auto saved = SavePlain(&read)) return saved;
+      continue;
     }
     const BufferLines file(bytes, *base);
     const HostsLines::MergeView list(lines_);
@@ -215,9 +222,11 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
       pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
     }
     FileBytes out = MergedBytes(std::move(now), pieces, list, file);
+    // Right before the replace, a last look: a file changed since the read is merged again.
     const auto replaced = ReplaceFileContents(
         files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
-        &lastSave_);
+        &lastSave_, [&] { return SameFile(read, files_.stat(path_)); });
+    if (replaced == ReplaceResult::Changed) continue;
     if (replaced != ReplaceResult::Replaced) return OutcomeOf(replaced);
     // The list is the merged file now, with nothing to undo: the old changes are no longer where
     // they were made.
@@ -228,12 +237,19 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
     listed_ = lastSave_.written;
     return SaveOutcome::Merged;
   }
+  // Changed again at every last look: the user is asked whether to replace it.
+  return std::nullopt;
 }
 
-SaveOutcome HostsDocument::SavePlain() {
+std::optional<SaveOutcome> HostsDocument::SavePlain(const std::optional<platform::FileStat>* expected) {
+  // Right before the replace, a last look: what another program wrote since must not be lost.
+  ExistingCheck stillAsRead;
+  if (expected) stillAsRead = [&] { return SameFile(*expected, files_.stat(path_)); };
+  const auto replaced = SaveLines(lines_, files_, path_, &lastSave_, stillAsRead);
+  if (replaced == ReplaceResult::Changed) return std::nullopt;
   // The new file as it took the old one's place: another copy may append to it at once, and that
   // must show as a change at the next look.
-  const auto saved = OutcomeOf(SaveLines(lines_, files_, path_, &lastSave_));
+  const auto saved = OutcomeOf(replaced);
   if (saved == SaveOutcome::Saved) listed_ = lastSave_.written;
   return saved;
 }
@@ -247,20 +263,26 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuesti
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
   FileTurn turn(files_, lock_, path_);
   if (!turn.Take()) return SaveOutcome::InUse;
-  // Lines read from the file must not silently replace what another program wrote there since.
-  if (lines_.FromFile() && (!listed_ || !SameFile(listed_, files_.stat(path_)))) {
-    if (const auto merged = SaveMerged(turn, whichSide)) return *merged;
-    if (CheckLines(lines_, files_, path_) == FileCheck::InUse) return SaveOutcome::InUse;
-    // Yes replaces the file as it was when asked: a line another copy added while the question
-    // was up, the turn given back, would be lost after that copy said it was added. Ask again.
-    for (auto asked = files_.stat(path_);;) {
-      const auto answer = turn.Ask(mayReplace, asked);
-      if (answer == FileTurn::Asked::No) return SaveOutcome::Kept;
-      if (answer == FileTurn::Asked::InUse) return SaveOutcome::InUse;
-      if (answer == FileTurn::Asked::Same) break;
+  // A file another program writes to faster than it can be saved is in use.
+  for (int round = 0; round < kSaveRounds; ++round) {
+    // Lines read from the file must not silently replace what another program wrote there since.
+    std::optional<platform::FileStat> expected = listed_;
+    if (lines_.FromFile() && (!listed_ || !SameFile(listed_, files_.stat(path_)))) {
+      if (const auto merged = SaveMerged(turn, whichSide)) return *merged;
+      if (CheckLines(lines_, files_, path_) == FileCheck::InUse) return SaveOutcome::InUse;
+      // Yes replaces the file as it was when asked: a line another copy added while the question
+      // was up, the turn given back, would be lost after that copy said it was added. Ask again.
+      for (expected = files_.stat(path_);;) {
+        const auto answer = turn.Ask(mayReplace, expected);
+        if (answer == FileTurn::Asked::No) return SaveOutcome::Kept;
+        if (answer == FileTurn::Asked::InUse) return SaveOutcome::InUse;
+        if (answer == FileTurn::Asked::Same) break;
+      }
     }
+    // Changed right before the replace: the next round merges what it holds now.
+    if (const auto saved = SavePlain(lines_.FromFile() ? &expected : nullptr)) return *saved;
   }
-  return SavePlain();
+  return SaveOutcome::InUse;
 }
 
 std::optional<LineChange> HostsDocument::Disable(std::size_t index) {

@@ -119,8 +119,9 @@ class HostsDocument {
   // Save's part when the file's stat differs from the listed one: what the save came to, or none
   // when the merge cannot be had and the user is to be asked whether to replace the file.
   std::optional<SaveOutcome> SaveMerged(FileTurn& turn, const ConflictQuestion& whichSide);
-  // The lines over the file, as they are.
-  SaveOutcome SavePlain();
+  // The lines over the file, as they are; with `expected`, only while the file is still as that
+  // stat says right before the replace, else none.
+  std::optional<SaveOutcome> SavePlain(const std::optional<platform::FileStat>* expected);
   // Whether the path leads to a device, a pipe or a folder: told by a stat, before any open.
   bool NoFileThere();
 

@@ -87,7 +87,7 @@ std::string LeafName(const std::string& path) {
 // taken, in the program's own folder; without one nothing is written. Not atomic: a write cut off
 // leaves part of the new bytes, and says so.
 ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& target, const ContentWriter& write,
-                           bool folderRefuses, ReplaceReport& done) {
+                           bool folderRefuses, ReplaceReport& done, const ExistingCheck& stillAsRead) {
   std::string backup = BackupName(target);
   BackupResult kept = folderRefuses ? BackupResult::NotMade : KeepBackup(files, target, backup, BackupWay::Copy);
   if (kept != BackupResult::Made) {
@@ -100,6 +100,7 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
   done.backup = backup;
   done.backupResult = kept;
   done.inPlace = true;
+  if (stillAsRead && !stillAsRead()) return ReplaceResult::Changed;
   auto opened = files.openWrite(target);
   if (!opened.file) return Refused(opened.error);
   CountingFile counting(*opened.file);
@@ -112,7 +113,8 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
 }  // namespace
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace, ReplaceReport* report) {
+                                  const ExistingCheck& mayReplace, ReplaceReport* report,
+                                  const ExistingCheck& stillAsRead) {
   ReplaceReport unused;
   ReplaceReport& done = report ? *report : unused;
   done = {};
@@ -150,7 +152,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   // whose names cannot be counted is written in place too, which keeps whatever it has.
   if (existed) {
     const auto now = there ? there : files.stat(target);
-    if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done);
+    if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done, stillAsRead);
   }
 
   // Before a name is chosen, so the names of saves that never finished are free again.
@@ -170,7 +172,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
                        files.stat(name).has_value();
     // A folder that refuses new files may still hold a file that can be written.
     if (existed && !taken && created.error == FileError::AccessDenied)
-      return WriteInPlace(files, target, write, true, done);
+      return WriteInPlace(files, target, write, true, done, stillAsRead);
     if (n == kTempNames || !taken) return Refused(created.error);
   }
   if (!write(*temp.file) || !temp.file->flush()) return ReplaceResult::Failed;
@@ -180,7 +182,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   const auto inPlace = [&] {
     files.remove(temp.path);
     temp.path.clear();
-    return WriteInPlace(files, target, write, false, done);
+    return WriteInPlace(files, target, write, false, done, stillAsRead);
   };
   // A new file gets the folder's security, not the old file's: who may read it must not change.
   // It is given the old one's, where that differs, and what it then reads back as must be the old
@@ -206,6 +208,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     done.backupResult = KeepBackup(files, target, backup);
     if (done.backupResult == BackupResult::Made) done.backup = backup;
   }
+  if (stillAsRead && !stillAsRead()) return ReplaceResult::Changed;
   const auto replaced = files.replace(temp.path, target);
   // A mount point keeps its name: the new bytes can only go into the file there.
   if (replaced == FileError::NotReplaceable) return inPlace();

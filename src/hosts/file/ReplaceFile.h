@@ -31,6 +31,7 @@ enum class ReplaceResult {
   Declined,       // the caller's check of the existing file said no
   NotAFile,       // a device, a pipe or a folder: nothing on disk to write
   CutOff,         // writing in place failed part way: the file holds part of the new bytes
+  Changed,        // the caller's last look before the replace found the file changed; it is untouched
 };
 
 // What a replace did beside its result.
@@ -53,7 +54,11 @@ using ExistingCheck = std::function<bool()>;
 
 // `written`, when given, gets the stat of the new file as it takes the old one's place, which a
 // rename keeps: taken before, since from the replace on another copy may already append to it.
+// `stillAsRead`, when given, is asked right before the new bytes take the file's place (or, in
+// place, before they are written): false ends the replace with Changed and the file untouched, so
+// what another program wrote since the new bytes were made is not lost.
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace = {}, ReplaceReport* report = nullptr);
+                                  const ExistingCheck& mayReplace = {}, ReplaceReport* report = nullptr,
+                                  const ExistingCheck& stillAsRead = {});
 
 }  // namespace rs::hosts
