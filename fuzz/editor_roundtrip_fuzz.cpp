@@ -205,7 +205,7 @@ void CheckSwitchAndUndo(std::string_view data, const std::vector<ModelLine>& ori
         const auto undone = lines.Undo();
         const auto expected = model.Undo();
         RS_FUZZ_CHECK(undone.has_value() == expected.has_value());
-        if (undone) RS_FUZZ_CHECK(undone->index == expected->index && undone->inserted == expected->removed);
+        if (undone) RS_FUZZ_CHECK(undone->index == expected->index && (undone->kind == hosts::LineChangeKind::Inserted) == expected->removed);
         break;
       }
       default:
