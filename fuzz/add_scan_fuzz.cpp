@@ -121,7 +121,8 @@ std::optional<std::size_t> ModelEarlier(const std::vector<ModelLine>& lines, con
         field.clear();
       }
     }
-    if (fields.size() < 2 || Lower(fields[0]) == Lower(ip) || !hosts::IsIpNumber(fields[0]) ||
+    if (fields.size() < 2 || hosts::IpNumberValue(fields[0]) == hosts::IpNumberValue(ip) ||
+        !hosts::IsIpNumber(fields[0]) ||
         (fields[0].find(':') != std::string::npos) != (ip.find(':') != std::string::npos))
       continue;
     for (std::size_t f = 1; f < fields.size() && f <= hosts::kNamesPerLine; ++f)
@@ -142,7 +143,7 @@ void CheckEarlier(std::string_view data, const std::vector<ModelLine>& lines, Ch
       if (c >= 'a' && c <= 'z' && choices.next() % 2) c = static_cast<char>(c - 32);
     if (!name.empty()) names.push_back(name);
   }
-  const std::string ip = choices.next() % 2 ? "10.0.0.99" : "fe80::99";
+  const std::string ip = choices.next() % 2 ? "10.0.0.99" : choices.next() % 2 ? "fe80::99" : "FE80:0::0099";
   const auto expected = ModelEarlier(lines, ip, names);
 
   hosts::LineFieldSplitter splitter;

@@ -6,8 +6,9 @@
 #
 # layers: no file under src/ includes a header from a folder above its own (check-layers.sh);
 # native: logic and unit tests with gcc; asan: the same under AddressSanitizer and UBSan;
-# win32: ravelstone.exe and the Windows tests (unit, backends, end to end) under Wine, headless,
-# in a prefix inside the build folder; fuzz: each fuzz target for a short run, once fuzz/ exists.
+# win32: ravelstone.exe, its import table (check-imports.sh) and the Windows tests (unit, backends,
+# end to end) under Wine, headless, in a prefix inside the build folder; fuzz: each fuzz target
+# for a short run, once fuzz/ exists.
 # Build folders: build/<phase>, or $RAVELSTONE_BUILD/<phase>. Logs: build/logs/.
 #
 # No `set -e`: a failing phase, or a failing step in one, is recorded and the next phase still
@@ -102,6 +103,9 @@ start_desktop_keeper() {
 phase_win32() {
   local dir="$build_root/win32"
   configure_and_build win32 || return 1
+  local status=0
+  say "win32: the exe imports only DLLs that Windows takes from System32"
+  bash "$root/scripts/check-imports.sh" "$dir/ravelstone.exe" || status=1
   start_xvfb "$dir" || return 1
   trap stop_wine_and_xvfb EXIT
   # Server and services first, their output in a file: a service that a test started would
@@ -111,7 +115,6 @@ phase_win32() {
     { echo "win32: setting up the Wine prefix failed; see $RAVELSTONE_WINEPREFIX.log"; stop_wine_and_xvfb; return 1; }
   start_desktop_keeper "$dir" || { stop_wine_and_xvfb; return 1; }
   say "win32: tests under Wine (display $DISPLAY, prefix $RAVELSTONE_WINEPREFIX)"
-  local status=0
   ctest --test-dir "$dir" --output-on-failure -j 1 || status=$?
   stop_wine_and_xvfb
   trap - EXIT

@@ -221,7 +221,8 @@ void DirectEdit::SaveChange_Click() {
               document_.LastSave().backup + ": copy it back over the hosts file.",
           platform::mb::kStopOk);
       break;
-    case hosts::SaveOutcome::FolderMissing: main_.FileNotFound(); break;
+    case hosts::SaveOutcome::FolderMissing:
+    case hosts::SaveOutcome::NotFound: main_.FileNotFound(); break;
     case hosts::SaveOutcome::CannotWrite: Box(kCannotWrite, platform::mb::kStopOk); break;
     case hosts::SaveOutcome::InUse: Box(kHostsInUse, platform::mb::kStopOk); break;
     // The file is there, but these lines were never read from it.

@@ -72,7 +72,11 @@ std::string NameRefusal(const hosts::SiteNames& names) {
       return notHost +
              "no label, the parts between the dots, may begin or end with a hyphen. Nothing was added.";
     case NameFault::LongName:
-      return notHost + "a host name may have at most 253 characters. Nothing was added.";
+      return notHost + "a host name may have at most 253 characters, besides one dot at its end. Nothing was added.";
+    case NameFault::IpNumber:
+      return name +
+             "is an IP number, not a host name: resolvers never look an IP number up in the hosts file. Type the "
+             "site's host name, such as www.example.com. Nothing was added.";
     case NameFault::NoAsciiForm:
       return name +
              "has letters that have no ASCII form as an international name, so it could never be looked "

@@ -114,9 +114,16 @@ class FileSystem {
   // Gives `to` the access list of `from`, and its owner where the system allows. Other where the
   // file system has none to give; what `to` then has is for security() to tell.
   virtual FileError copySecurity(const std::string& /*from*/, const std::string& /*to*/) { return FileError::Other; }
+  // Lets no one open `to` (a copy of `from`) whom `from` does not let: `from`'s access list as
+  // `to`'s own, none of it taken from `to`'s folder. Under Wine the list becomes the nearest Unix
+  // mode, which lets others read only where `from`'s does. Other where there are no access lists.
+  virtual FileError limitAccess(const std::string& /*from*/, const std::string& /*to*/) { return FileError::Other; }
   // A folder of the program's own for a backup the file's folder refuses, made when missing, with
   // the separator a name follows; nothing where there is none.
   virtual std::optional<std::string> ownFolder() { return std::nullopt; }
+  // The same file system without the waits for a file that another program holds (platform/Retry.h):
+  // for a look that may simply come again, so it never keeps the window waiting.
+  virtual FileSystem& withoutWaiting() { return *this; }
 };
 
 }  // namespace rs::platform

@@ -14,6 +14,10 @@ class Idna {
   // ASCII kept as they are, the others case-mapped and Punycode-encoded after "xn--". Nothing when
   // the name has no such form (a character IDNA prohibits, a label that would grow past 63).
   virtual std::optional<std::string> toAscii(std::string_view ansiName) = 0;
+  // The form IDNA2008 gives and browsers ask for: the same, but ß, ς, ZWJ and ZWNJ are kept in
+  // their labels rather than mapped to ss, σ and nothing (platform/IdnaForms.h). Nothing when the
+  // name has no such form.
+  virtual std::optional<std::string> toAsciiNonTransitional(std::string_view ansiName) = 0;
 };
 
 }  // namespace rs::platform

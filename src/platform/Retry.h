@@ -53,6 +53,10 @@ class RetryingFileSystem final : public FileSystem {
     return inner_.copySecurity(from, to);
   }
   std::optional<std::string> ownFolder() override { return inner_.ownFolder(); }
+  FileError limitAccess(const std::string& from, const std::string& to) override {
+    return inner_.limitAccess(from, to);
+  }
+  FileSystem& withoutWaiting() override { return inner_.withoutWaiting(); }
 
   // Runs `attempt` until `busy` says its answer is no hold, or the time is up; the last answer.
   template <class Attempt, class Busy>

@@ -15,12 +15,15 @@
 #include "platform/win32/Net.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/System.h"
+#include "platform/win32/SystemDlls.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Window.h"
 #include "settings/Registry.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   using namespace rs;
+  // Before anything that could load a DLL: none is ever taken from the program's own folder.
+  platform::win32::KeepDllSearchInSystem32();
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
 

@@ -141,6 +141,9 @@ std::optional<std::string> RealFiles::security(const std::string& path) { return
 FileError RealFiles::copySecurity(const std::string& from, const std::string& to) {
   return inner_->copySecurity(from, to);
 }
+FileError RealFiles::limitAccess(const std::string& from, const std::string& to) {
+  return inner_->limitAccess(from, to);
+}
 FileError RealFiles::rename(const std::string& from, const std::string& to) { return inner_->rename(from, to); }
 FileError RealFiles::replace(const std::string& from, const std::string& to) {
   if (mountPoints.contains(to)) return FileError::NotReplaceable;
@@ -349,6 +352,13 @@ FileError RealFiles::copySecurity(const std::string& from, const std::string& to
     return FromErrno(errno, to);
   return FileError::None;
 }
+
+FileError RealFiles::limitAccess(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (::stat(Native(from).c_str(), &st) != 0) return FromErrno(errno, from);
+  if (::chmod(Native(to).c_str(), st.st_mode & 0777) != 0) return FromErrno(errno, to);
+  return FileError::None;
+}
 #endif
 
 std::optional<std::string> RealFiles::ownFolder() {
@@ -488,6 +498,10 @@ bool HasMode(const std::string& path, const std::string& octal) {
   return RunUnix("test \"$(stat -c %a '" + UnixName(path) + "')\" = " + octal) == 0;
 }
 
+bool OthersMayRead(const std::string& path) {
+  return RunUnix("test $((0$(stat -L -c %a '" + UnixName(path) + "') & 4)) -ne 0") == 0;
+}
+
 void RemoveLink(const std::string& path) {
   const std::string unixName = UnixName(path);
   if (unixName.empty()) {
@@ -519,6 +533,11 @@ void SetMode(const std::string& path, const std::string& octal) {
 bool HasMode(const std::string& path, const std::string& octal) {
   struct stat st {};
   return ::stat(Native(path).c_str(), &st) == 0 && (st.st_mode & 07777) == static_cast<mode_t>(std::stoi(octal, nullptr, 8));
+}
+
+bool OthersMayRead(const std::string& path) {
+  struct stat st {};
+  return ::stat(Native(path).c_str(), &st) == 0 && (st.st_mode & S_IROTH) != 0;
 }
 
 bool IsLink(const std::string& path) { return fs::is_symlink(Native(path)); }
@@ -679,6 +698,10 @@ std::optional<std::string> FaultyFiles::ownFolder() {
   if (shouldFail(Op::OwnFolder, "")) return std::nullopt;
   return inner_.ownFolder();
 }
+FileError FaultyFiles::limitAccess(const std::string& from, const std::string& to) {
+  if (shouldFail(Op::LimitAccess, to)) return failure(FileError::AccessDenied);
+  return inner_.limitAccess(from, to);
+}
 
 const char* ToString(FaultyFiles::Op op) {
   using Op = FaultyFiles::Op;
@@ -705,6 +728,7 @@ const char* ToString(FaultyFiles::Op op) {
     case Op::Security: return "security";
     case Op::CopySecurity: return "copySecurity";
     case Op::OwnFolder: return "ownFolder";
+    case Op::LimitAccess: return "limitAccess";
   }
   return "?";
 }

@@ -38,6 +38,8 @@ class RealFiles final : public platform::FileSystem {
   std::optional<std::string> security(const std::string& path) override;
   platform::FileError copySecurity(const std::string& from, const std::string& to) override;
   std::optional<std::string> ownFolder() override;
+  // Natively, the mode of `from` (as Windows gives the access list); under Wine, the backend's.
+  platform::FileError limitAccess(const std::string& from, const std::string& to) override;
   // Natively, copySecurity() gives the mode, owner and group, as Windows gives an access list; off,
   // it gives nothing, as Wine gives a mode that never reads back as the old one's.
   bool copiesSecurity = false;
@@ -93,6 +95,8 @@ bool IsLink(const std::string& path);
 // Sets the Unix mode of the file (under Wine, of the Unix file), and tells it.
 void SetMode(const std::string& path, const std::string& octal);
 bool HasMode(const std::string& path, const std::string& octal);
+// Whether the Unix mode of the file lets others, neither its owner nor its group, read it.
+bool OthersMayRead(const std::string& path);
 
 // Wraps another file system and fails one chosen step, or holds it as another program would;
 // records every step it passes on.
@@ -101,7 +105,7 @@ class FaultyFiles final : public platform::FileSystem {
   enum class Op {
     OpenRead, OpenAppend, CreateNew, OpenWrite, Read, Write, Flush, Size, Truncate, Close,
     Rename, Replace, Remove, Attributes, SetAttributes, Link, Copy, Stat, FinalPath, Security, CopySecurity,
-    OwnFolder,
+    OwnFolder, LimitAccess,
   };
   struct Step {
     Op op;
@@ -125,6 +129,7 @@ class FaultyFiles final : public platform::FileSystem {
   std::optional<std::string> security(const std::string& path) override;
   platform::FileError copySecurity(const std::string& from, const std::string& to) override;
   std::optional<std::string> ownFolder() override;
+  platform::FileError limitAccess(const std::string& from, const std::string& to) override;
 
   // Steps a hold can refuse: those that open the file, read or write it, or give it a new name.
   static bool Holdable(Op op);

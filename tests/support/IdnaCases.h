@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rs::test {
 
@@ -44,6 +45,28 @@ inline const IdnaCase kIdnaCases[] = {
      "b.test",
      std::nullopt},
     {"a label that grows past 63 characters", std::string(60, '\xfc') + ".test", std::nullopt},
+};
+
+// Names as code points with both their ASCII forms: IdnToAscii's, which maps ß, ς and the
+// zero-width joiners away, and the non-transitional one, which keeps them.
+struct IdnaFormsCase {
+  const char* what;
+  std::u32string name;
+  std::optional<std::string> transitional, nonTransitional;
+};
+
+inline const IdnaFormsCase kIdnaFormsCases[] = {
+    {"a sharp s", U"stra\u00DFe.test", "strasse.test", "xn--strae-oqa.test"},
+    {"a sharp s among capitals", U"STRA\u00DFE.Test", "strasse.test", "xn--strae-oqa.test"},
+    {"a final sigma", U"\u03B5\u03BB\u03BB\u03AC\u03C2.test", "xn--hxarsa5b.test", "xn--hxarsa0b.test"},
+    {"capitals, whose sigma is no final one", U"\u0395\u039B\u039B\u0386\u03A3.test", "xn--hxarsa5b.test",
+     "xn--hxarsa5b.test"},
+    {"a zero-width joiner", U"a\u200Db.test", "ab.test", "xn--ab-m1t.test"},
+    {"a zero-width non-joiner", U"a\u200Cb.test", "ab.test", "xn--ab-j1t.test"},
+    {"one label of two with one", U"www.stra\u00DFe.test", "www.strasse.test", "www.xn--strae-oqa.test"},
+    {"none of them", U"b\u00FCcher.test", "xn--bcher-kva.test", "xn--bcher-kva.test"},
+    {"a final dot", U"stra\u00DFe.test.", "strasse.test.", "xn--strae-oqa.test."},
+    {"no ASCII form at all", U"a\u0081\u00DF.test", std::nullopt, std::nullopt},
 };
 
 }  // namespace rs::test

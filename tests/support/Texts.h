@@ -67,7 +67,12 @@ inline constexpr const char* kLongLabelWhy =
     "each of its labels, the parts between the dots, may have at most 63 characters";
 inline constexpr const char* kHyphenWhy =
     "no label, the parts between the dots, may begin or end with a hyphen";
-inline constexpr const char* kLongNameWhy = "a host name may have at most 253 characters";
+inline constexpr const char* kLongNameWhy = "a host name may have at most 253 characters, besides one dot at its end";
+inline std::string IpNumberAsNameText(const std::string& name) {
+  return "\"" + name +
+         "\" in the site address is an IP number, not a host name: resolvers never look an IP number up in the "
+         "hosts file. Type the site's host name, such as www.example.com. Nothing was added.";
+}
 inline std::string NoAsciiFormText(const std::string& name) {
   return "\"" + name +
          "\" in the site address has letters that have no ASCII form as an international name, so it could "

@@ -86,7 +86,7 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
       {"TAB at the start", "\tok.test", false, "ok.test"},
       {"TAB in the middle", "ok\ttest", false, "ok test"},
       {"TAB at the end", "ok.test\t", false, "ok.test"},
-      {"space and high bytes", "ok b\xfc\xdf\xe9", false, "ok xn--bss-dma6g"},
+      {"space and high bytes", "ok b\xfc\xdf\xe9", false, "ok xn--bss-dma6g xn--b-qfa4a0e"},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
   for (const auto& c : cases) {
@@ -567,6 +567,9 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
       {std::string(127, 'a') + "." + std::string(63, 'b') + "x",
        test::NotHostNameText(std::string(127, 'a') + "." + std::string(63, 'b') + "x", test::kLongLabelWhy)},
       {"\t", test::kNoName},
+      {"1.2.3.4", test::IpNumberAsNameText("1.2.3.4")},
+      {"www.test 10.0.0.2", test::IpNumberAsNameText("10.0.0.2")},
+      {std::string(254, 'a'), test::NotHostNameText(std::string(254, 'a'), test::kLongLabelWhy)},
       {"a\x81"
        "b.test",
        test::NoAsciiFormText("a\x81"
@@ -588,6 +591,8 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
 TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLines) {
   std::string twelve;
   for (int i = 1; i <= 12; ++i) (twelve += 'n') += std::to_string(i) + ".test ";
+  const std::string name253 =
+      std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + "." + std::string(61, 'd');
   const struct {
     std::string site;
     std::string written;
@@ -601,6 +606,16 @@ TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLine
       {twelve,
        "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"
        "10.0.0.1 n10.test n11.test n12.test\r\n"},
+      // Both forms of a name with a sharp s, the one Windows asks for and the one browsers ask for,
+      // each one of the nine on its line.
+      {"stra\xdf"
+       "e.test",
+       "10.0.0.1 strasse.test xn--strae-oqa.test\r\n"},
+      {"n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test stra\xdf"
+       "e.test",
+       "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test strasse.test\r\n"
+       "10.0.0.1 xn--strae-oqa.test\r\n"},
+      {name253 + ".", "10.0.0.1 " + name253 + ".\r\n"},  // the final dot does not count
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.site);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/file/Backup.h"
 #include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"
@@ -91,6 +92,46 @@ TEST(Backup, AFailingStepOfTheBackupLosesNothingAndStillSaves) {
       ASSERT_LT(backupAt, replaceAt);
       ASSERT_GE(replaceAt - backupAt, 2u);
       save.fail([&](const test::FailingStep& k) { return k.index >= backupAt && k.index < replaceAt; });
+    }
+  }
+}
+
+// A new file gets its folder's access, which may let everyone read it: a backup made that way of a
+// hosts file that only its owner (and group) may read would give the file away.
+TEST(Backup, IsNoMoreReadableThanTheFile) {
+  for (const bool throughLink : {false, true}) {
+    for (const char* mode : {"600", "640"}) {
+      for (const bool links : {true, false}) {
+        for (const bool older : {false, true}) {  // an earlier backup, readable by all, is there
+          SCOPED_TRACE(std::string(throughLink ? "through a link, " : "") + mode + (links ? "" : ", no links") +
+                       (older ? ", older backup" : ""));
+          test::ProgramOnFaultyFiles r;
+          r.real.noLinks = !links;
+          const std::string file = throughLink ? r.p.dir.file("target") : r.hosts;
+          const std::string backup = hosts::BackupName(file);
+          test::WriteBytes(file, kOld);
+          test::SetMode(file, mode);
+          if (throughLink) test::MakeLink(file, r.hosts);
+          if (older) {
+            test::WriteBytes(backup, "older");
+            test::SetMode(backup, "644");
+          }
+          auto& w = r.p.OpenEditor(r.hosts);
+          w.select(edit_id::List1, 1);
+          w.type(edit_id::Text1, "changed");
+          w.click(edit_id::Enter);
+          w.click(edit_id::SaveChange);
+          EXPECT_TRUE(r.p.messageBox.shown.empty());
+          EXPECT_EQ(test::ReadBytes(r.hosts), "127.0.0.1 localhost\r\nchanged\r\n");
+          EXPECT_EQ(test::ReadBytes(backup), kOld);
+          EXPECT_FALSE(test::OthersMayRead(file));
+          EXPECT_FALSE(test::OthersMayRead(backup));
+#ifndef _WIN32
+          EXPECT_TRUE(test::HasMode(backup, mode)) << "natively, the file's own mode";
+#endif
+          if (throughLink) test::RemoveLink(r.hosts);
+        }
+      }
     }
   }
 }

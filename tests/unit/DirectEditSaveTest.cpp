@@ -307,6 +307,44 @@ TEST(SaveToFile, AFileThatCannotBeWrittenKeepsItsContentAndSaysSo) {
   }
 }
 
+// A hosts path that is a link to nothing, its target removed since it was listed: Save writes
+// nothing and never puts a plain file in the link's place (the system reads through the link's
+// name); it asks for the file as Add does on the same path.
+TEST(SaveToFile, ALinkToNothingIsNeverReplacedAndCallsFileNotFoundAsAddDoes) {
+  Editor e;
+  const std::string target = e.p.dir.file("target");
+  test::WriteBytes(target, "10.0.0.1 a.test\r\n");
+  test::MakeLink(target, e.hosts);
+  auto& w = e.p.OpenEditor(e.hosts);
+  ASSERT_EQ(w.items(id::List1), Items{"10.0.0.1 a.test"});
+  w.select(id::List1, 0);
+  w.type(id::Text1, "10.0.0.2 a.test");
+  w.click(id::Enter);
+  ASSERT_EQ(std::remove(target.c_str()), 0);
+  for (int save = 0; save < 2; ++save) {
+    e.p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
+    e.p.dialogs.cancel();
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_TRUE(test::IsLink(e.hosts)) << "the link is kept";
+    EXPECT_FALSE(test::Exists(target)) << "nothing made where it leads";
+    for (const auto& name : e.Folder()) EXPECT_EQ(name.find("ravelstone"), std::string::npos) << name;
+  }
+  EXPECT_EQ(w.items(id::List1), Items{"10.0.0.2 a.test"}) << "the list keeps its change";
+
+  w.click(id::Exit);
+  auto& main = e.p.MainWindow();
+  main.type(main_id::SiteAddressT, "b.test");
+  main.type(main_id::IPnumberT, "10.0.0.3");
+  e.p.messageBox.expect(test::kNotFoundText, kOkOnly, test::kAppTitle);
+  e.p.dialogs.cancel();
+  main.click(main_id::ActionButton);
+  EXPECT_TRUE(e.p.messageBox.done());
+  EXPECT_TRUE(test::IsLink(e.hosts));
+  EXPECT_FALSE(test::Exists(target));
+  test::RemoveLink(e.hosts);
+}
+
 TEST(SaveToFile, AMissingFolderCallsFileNotFoundAndWritesNothing) {
   Editor e;
   const std::string path = e.p.dir.file("nofolder") + "/hosts";

@@ -57,6 +57,8 @@ TEST(EarlierLine, AnActiveLineWithTheNameAndAnotherNumberCountsWhateverThePieces
       {"a name that only ends alike", "10.0.0.1 xalpha.test", false},
       {"an IPv6 line for an IPv6 entry", "fe80::1 alpha.test", true, "fe80::2"},
       {"the same IPv6 number in capitals", "FE80::2 alpha.test", false, "fe80::2"},
+      {"the same IPv6 number spelt another way", "::1 alpha.test", false, "0::1"},
+      {"the same IPv6 number in full", "0:0:0:0:0:0:0:1 alpha.test", false, "::1"},
       {"a long IPv6 number", "2001:0db8:0000:0000:0000:0000:0000:0001 alpha.test", true, "::1"},
       {"a name past 48 bytes", "10.0.0.1 " + std::string(50, 'x') + " alpha.test", true},
   };

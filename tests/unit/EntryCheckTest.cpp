@@ -1,6 +1,7 @@
 // What Add takes for an IP number and a site address.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -69,6 +70,32 @@ TEST(IpNumber, TakesWhatInetPtonReadsAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(hosts::IsIpNumber(c.text), c.valid) << '"' << c.text << '"';
 }
 
+TEST(IpNumber, TwoSpellingsOfOneAddressHaveOneValue) {
+  const struct {
+    const char *a, *b;
+    bool same;
+  } cases[] = {
+      {"::1", "0::1", true},
+      {"::1", "0:0:0:0:0:0:0:1", true},
+      {"fe80::1", "FE80:0000::0001", true},
+      {"::ffff:1.2.3.4", "::ffff:102:304", true},
+      {"10.0.0.1", "10.0.0.1", true},
+      {"::1", "::2", false},
+      {"1::", "::1", false},
+      {"::ffff:1.2.3.4", "1.2.3.4", false},  // another family
+      {"0.0.0.0", "::", false},
+  };
+  for (const auto& c : cases) {
+    const auto a = hosts::IpNumberValue(c.a), b = hosts::IpNumberValue(c.b);
+    ASSERT_TRUE(a && b) << c.a << " " << c.b;
+    EXPECT_EQ(*a == *b, c.same) << c.a << " " << c.b;
+  }
+  EXPECT_FALSE(hosts::IpNumberValue("localhost").has_value());
+  EXPECT_TRUE(hosts::IsIpv4Number("1.2.3.4"));
+  EXPECT_FALSE(hosts::IsIpv4Number("::1"));
+  EXPECT_FALSE(hosts::IsIpv4Number("1.2.3.4.5"));
+}
+
 #ifndef _WIN32
 // The rule is this program's own, so that it is the same under Windows; here it is held against
 // the C library's inet_pton on texts made of the pieces addresses are made of.
@@ -80,10 +107,17 @@ TEST(IpNumber, AgreesWithTheCLibrarysInetPton) {
   for (int n = 0; n < 300'000; ++n) {
     std::string text;
     for (int k = static_cast<int>(random() % 12); k-- > 0;) text += pieces[random() % std::size(pieces)];
-    unsigned char address[16];
-    const bool real = inet_pton(AF_INET, text.c_str(), address) == 1 || inet_pton(AF_INET6, text.c_str(), address) == 1;
+    unsigned char address[16] = {};
+    const bool v4 = inet_pton(AF_INET, text.c_str(), address) == 1;
+    const bool real = v4 || inet_pton(AF_INET6, text.c_str(), address) == 1;
     valid += real;
     ASSERT_EQ(hosts::IsIpNumber(text), real) << '"' << text << '"';
+    // And the address it stands for, byte for byte.
+    if (!real) continue;
+    const auto value = hosts::IpNumberValue(text);
+    ASSERT_TRUE(value.has_value()) << '"' << text << '"';
+    EXPECT_EQ(value->ipv6, !v4) << '"' << text << '"';
+    ASSERT_EQ(std::memcmp(value->bytes.data(), address, v4 ? 4 : 16), 0) << '"' << text << '"';
   }
   EXPECT_GT(valid, 1000) << "too few valid texts to tell anything";
 }

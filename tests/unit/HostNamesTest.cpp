@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hosts/entry/HostNames.h"
+#include "platform/IdnaForms.h"
 #include "support/FakeIdna.h"
 #include "support/IdnaCases.h"
 
@@ -32,12 +33,18 @@ TEST(HostName, TakesLabelsOfLettersDigitsHyphensAndUnderscoresUpTo63AndNamesUpTo
       {"www.example.com.", NameFault::None},  // one final dot
       {"_dmarc.mail-1.test", NameFault::None},
       {"xn--bcher-kva.test", NameFault::None},
-      {"10.0.0.1", NameFault::None},
       {"a", NameFault::None},
       {std::string(63, 'a') + ".test", NameFault::None},
       {std::string(64, 'a') + ".test", NameFault::LongLabel},
       {NameOfLength(253), NameFault::None},
+      {NameOfLength(253) + ".", NameFault::None},  // the final dot does not count
       {NameOfLength(254), NameFault::LongName},
+      {NameOfLength(254) + ".", NameFault::LongName},
+      {"1.2.3.4", NameFault::IpNumber},
+      {"10.0.0.1", NameFault::IpNumber},
+      {"1.2.3.4.test", NameFault::None},
+      {"1.2.3", NameFault::None},  // no address in dotted form
+      {"256.1.1.1", NameFault::None},
       {"https://www.example.com/page", NameFault::WebAddress},
       {"www.example.com/page", NameFault::WebAddress},
       {"www.example.com:8080", NameFault::WebAddress},
@@ -76,9 +83,23 @@ TEST(Idna, TheNativeFormsAreThoseOfIdnToAscii) {
   test::FakeIdna idna;
   for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.ansi), c.ascii) << c.what;
   // RFC 3492's own sample: Arabic (Egyptian).
-  EXPECT_EQ(test::Punycode({0x0644, 0x064A, 0x0647, 0x0645, 0x0627, 0x0628, 0x062A, 0x0643, 0x0644, 0x0645,
-                            0x0648, 0x0634, 0x0639, 0x0631, 0x0628, 0x064A, 0x061F}),
+  EXPECT_EQ(platform::Punycode(U"\u0644\u064A\u0647\u0645\u0627\u0628\u062A\u0643\u0644\u0645\u0648\u0634"
+                               U"\u0639\u0631\u0628\u064A\u061F"),
             "egbpdaj6bu4bxfgehfvwxn");
+}
+
+// The same table the Win32 port is held to under Wine, with the system's nameprep there.
+TEST(Idna, TheNonTransitionalFormKeepsSharpSFinalSigmaAndTheJoiners) {
+  for (const auto& c : test::kIdnaFormsCases) {
+    EXPECT_EQ(test::FakeAsciiForm(c.name, false), c.transitional) << c.what;
+    EXPECT_EQ(test::FakeAsciiForm(c.name, true), c.nonTransitional) << c.what;
+  }
+  // A form whose labels do not pair up with the transitional one's is none.
+  const auto nameprep = [](std::u32string_view run) { return std::optional<std::u32string>(run); };
+  EXPECT_EQ(platform::NonTransitionalAscii(U"stra\u00DFe.test", "strasse", nameprep), std::nullopt);
+  // Nor is one whose label would grow past 63 characters.
+  EXPECT_EQ(platform::NonTransitionalAscii(std::u32string(59, U'a') + U'\u00DF', std::string(59, 'a') + "ss", nameprep),
+            std::nullopt);
 }
 
 TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName) {
@@ -107,6 +128,21 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
        {"www.test", "xn--mnchen-3ya.de"},
        NameFault::None,
        ""},
+      {"a sharp s, in both forms",
+       "stra\xdf"
+       "e.test",
+       {"strasse.test", "xn--strae-oqa.test"},
+       NameFault::None,
+       ""},
+      {"both forms beside the others, in the order typed",
+       "a.test STRA\xdf"
+       "E.test b.test",
+       {"a.test", "strasse.test", "xn--strae-oqa.test", "b.test"},
+       NameFault::None,
+       ""},
+      {"253 characters and the final dot", NameOfLength(253) + ".", {NameOfLength(253) + "."}, NameFault::None, ""},
+      {"an IPv4 address", "1.2.3.4", {}, NameFault::IpNumber, "1.2.3.4"},
+      {"an IPv4 address beside a name", "www.test 10.0.0.1", {}, NameFault::IpNumber, "10.0.0.1"},
       {"a tab alone", "\t", {}, NameFault::NoName, ""},
       {"tabs and spaces", "\t \t", {}, NameFault::NoName, ""},
       {"a URL", "https://www.example.com/page", {}, NameFault::WebAddress, "https://www.example.com/page"},
@@ -149,8 +185,11 @@ TEST(SiteNames, OnlyNamesOutsideAsciiGoThroughIdna) {
   hosts::AsciiSiteNames(idna,
                         "Www.Test b\xfc"
                         "cher.test");
-  EXPECT_EQ(idna.asked, std::vector<std::string>{"b\xfc"
-                                                 "cher.test"});
+  // Once for each form.
+  EXPECT_EQ(idna.asked, (std::vector<std::string>{"b\xfc"
+                                                  "cher.test",
+                                                  "b\xfc"
+                                                  "cher.test"}));
 }
 
 TEST(LookupName, FindIpAsksForTheAsciiFormOfAnInternationalName) {

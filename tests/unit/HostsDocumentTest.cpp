@@ -373,6 +373,34 @@ TEST(HostsDocument, AFileGoneOrMadeAFolderOrUtf16WhileListedShowsNoBoxAndKeepsTh
   }
 }
 
+// A look that finds the file held by another program waits for nothing: the window answers at once,
+// and the next tick looks again, until the hold ends and the change shows.
+TEST(HostsDocument, AFollowThatFindsTheFileHeldWaitsForNothingAndTriesAgainAtTheNextTick) {
+  test::ProgramOnFaultyFiles r;
+  test::WriteBytes(r.hosts, "a\r\n");
+  auto& w = r.p.OpenEditor(r.hosts);
+  test::WriteBytes(r.hosts, "a\r\nb\r\n");
+  r.faulty.failEvery = test::FaultyFiles::Op::OpenRead;
+  r.faulty.openError = platform::FileError::SharingViolation;
+  r.p.sleeper.waits.clear();
+  for (int i = 0; i < 3; ++i) {
+    w.tick();
+    w.activate();
+  }
+  EXPECT_TRUE(r.p.sleeper.waits.empty()) << "the follow waited out the hold";
+  EXPECT_EQ(w.items(id::List1), Items{"a"});
+  EXPECT_TRUE(r.p.messageBox.shown.empty());
+  r.faulty.failEvery.reset();
+  w.tick();
+  EXPECT_EQ(w.items(id::List1), (Items{"a", "b"}));
+  // A command still waits a short hold out, as before.
+  r.faulty.failEvery = test::FaultyFiles::Op::OpenRead;
+  r.p.messageBox.expect(test::kHostsInUse, mb::kStopOk, test::kAppTitle);
+  w.click(id::Command1);
+  EXPECT_TRUE(r.p.messageBox.done());
+  EXPECT_FALSE(r.p.sleeper.waits.empty());
+}
+
 TEST(HostsDocument, NothingFollowsTheFileWhileACommandIsRunning) {
   test::Program p;
   const std::string hosts = p.dir.file("hosts");

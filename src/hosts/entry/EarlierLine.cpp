@@ -26,7 +26,7 @@ std::string Shown(std::string_view line) {
 }  // namespace
 
 EarlierLineFinder::EarlierLineFinder(std::string_view ip, const std::vector<std::string>& names)
-    : ip_(ip), ipv6_(ip.find(':') != std::string_view::npos) {
+    : ip_(ip), ipValue_(IpNumberValue(ip)), ipv6_(ip.find(':') != std::string_view::npos) {
   for (const auto& name : names) {
     if (name.size() > kLongestName) continue;  // no host name, and never equal to a field
     Name entry{std::string(name)};
@@ -46,9 +46,11 @@ bool EqualsLowercase(std::string_view field, std::string_view lower) {
 }
 
 bool EarlierLineFinder::Counts(std::string_view number) const {
-  // Only for the rare line that has a new name: is its number one a resolver reads for it?
-  return !EqualIgnoringCase(number, ip_) && (number.find(':') != std::string_view::npos) == ipv6_ &&
-         IsIpNumber(number);
+  // Only for the rare line that has a new name: is its number one a resolver reads for it, and
+  // another address than the new one's, however each is spelt (`0::1` is `::1`)?
+  const auto value = IpNumberValue(number);
+  if (!value || value->ipv6 != ipv6_) return false;
+  return ipValue_ ? *value != *ipValue_ : !EqualIgnoringCase(number, ip_);
 }
 
 void EarlierLineFinder::Given(std::uint64_t index, std::string_view line, std::string_view number,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/lines/ByteSearch.h"
+#include "hosts/entry/EntryCheck.h"
 #include "hosts/entry/Fields.h"
 #include "hosts/entry/HostNames.h"
 
@@ -70,6 +71,7 @@ class EarlierLineFinder {
   void Reduce(std::string_view piece);
 
   std::string ip_;
+  std::optional<IpValue> ipValue_;
   bool ipv6_;
   // A new name in lowercase, with its first and last eight bytes as words with bit 5 of every byte
   // set, so a name of the same length is mostly told apart in two compares.

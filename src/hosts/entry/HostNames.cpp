@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hosts/entry/EntryCheck.h"
 #include "hosts/entry/Text.h"
 
 namespace rs::hosts {
@@ -50,7 +51,8 @@ NameFault HostNameFault(std::string_view name, bool nonAsciiLetters) {
     if (dot == labels.size()) break;
     start = dot + 1;
   }
-  if (!nonAsciiLetters && name.size() > kLongestName) return NameFault::LongName;
+  if (!nonAsciiLetters && labels.size() > kLongestName) return NameFault::LongName;
+  if (IsIpv4Number(name)) return NameFault::IpNumber;
   return NameFault::None;
 }
 
@@ -87,7 +89,12 @@ SiteNames AsciiSiteNames(platform::Idna& idna, std::string_view site) {
       ascii = std::move(*converted);
     }
     if (const auto fault = HostNameFault(ascii); fault != NameFault::None) return refuse(fault, name);
+    // Browsers ask for the form that keeps ß and its kin; without it the entry never reaches them.
+    std::optional<std::string> kept;
+    if (!IsAscii(name)) kept = idna.toAsciiNonTransitional(name);
     result.names.push_back(std::move(ascii));
+    if (kept && *kept != result.names.back() && HostNameFault(*kept) == NameFault::None)
+      result.names.push_back(std::move(*kept));
   }
   return result;
 }

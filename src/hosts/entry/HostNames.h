@@ -29,12 +29,14 @@ enum class NameFault {
   EmptyLabel,   // a dot at the start or two in a row
   LongLabel,    // a label of more than 63 characters
   Hyphen,       // a label that begins or ends with a hyphen
-  LongName,     // more than 253 characters
+  LongName,     // more than 253 characters, not counting one final dot
+  IpNumber,     // an IPv4 address, which resolvers never look up in the hosts file
   NoAsciiForm,  // letters outside ASCII that IDNA cannot write in ASCII
 };
 
 // Labels of letters, digits, hyphens and underscores, 1 to 63 each, none beginning or ending with
-// a hyphen, separated by single dots with one final dot allowed, at most 253 characters in all.
+// a hyphen, separated by single dots with one final dot allowed, at most 253 characters in all
+// besides that dot; and no IPv4 address in dotted form.
 // With `nonAsciiLetters`, bytes outside ASCII count as letters and the lengths are not checked:
 // the name is then checked again in its ASCII form.
 NameFault HostNameFault(std::string_view name, bool nonAsciiLetters = false);
@@ -42,7 +44,10 @@ NameFault HostNameFault(std::string_view name, bool nonAsciiLetters = false);
 // The host name inside a web address such as https://www.example.com/page, when it holds one.
 std::optional<std::string_view> HostInWebAddress(std::string_view address);
 
-// The site address's names in the ASCII form to write, or the first name refused and why.
+// The site address's names in the ASCII form to write, or the first name refused and why. A name
+// with a character that IDNA2003 maps away and IDNA2008 keeps (ß, ς, ZWJ, ZWNJ) is written in
+// both forms, the one Windows' resolver asks for and then the one browsers ask for, each counted
+// among the names of its line.
 struct SiteNames {
   std::vector<std::string> names;
   NameFault fault = NameFault::None;

@@ -20,8 +20,12 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 BackupResult CopyInto(platform::FileSystem& files, const std::string& from, const std::string& to, bool fresh) {
   auto created = fresh ? files.createNew(to) : files.openWrite(to);
   if (!created.file) return created.error == FileError::Exists ? BackupResult::Taken : BackupResult::NotMade;
+  // Before a byte is in it: a new file gets its folder's access, which may let everyone read what
+  // only the hosts file's owner could. Where access cannot be limited, there is no backup.
+  const FileError limited = files.limitAccess(from, to);
+  const bool limits = limited == FileError::None || limited == FileError::Other;
   bool ok = false;
-  if (auto source = files.openRead(from); source.file) {
+  if (auto source = limits ? files.openRead(from) : platform::Opened{}; source.file) {
     const auto buffer = std::make_unique<char[]>(kCopyChunk);
     for (std::uint64_t copied = 0;;) {
       const auto got = source.file->read(buffer.get(), kCopyChunk);

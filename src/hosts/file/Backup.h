@@ -1,7 +1,7 @@
 // One backup of what a save replaces, `<name>.ravelstone.bak` beside the file, so a save can be
-// undone by copying it back. Renewed at each save; never a reason to refuse one. The name is the
-// program's own only while it holds a plain file or nothing: a link, a junction or a folder there
-// is someone else's, and is never removed, written or followed.
+// undone by copying it back, and no more readable than the file. Renewed at each save; never a
+// reason to refuse one. The name is the program's own only while it holds a plain file or nothing:
+// a link, a junction or a folder there is someone else's, and is never removed, written or followed.
 #pragma once
 
 #include <string>

@@ -35,7 +35,8 @@ void HostsDocument::NoteListed() { listed_ = files_.stat(path_); }
 
 bool HostsDocument::NoFileThere() {
   const auto there = files_.stat(path_);
-  return there && !there->DiskFile();
+  // A link to nothing is a file that is missing, as Wine shows it: the box to locate the file.
+  return there && !there->DiskFile() && !there->dangling;
 }
 
 LoadResult HostsDocument::Load() {
@@ -75,8 +76,9 @@ HostsDocument::Followed HostsDocument::Follow() {
   if (!now || !now->DiskFile()) return Followed::Same;
   if (now->id == listed_->id && now->SameStamp(*listed_)) return Followed::Same;
   if (lines_.Modified()) return Followed::Kept;
-  // One read: compared with the file as listed, then, when it differs, listed.
-  FileBytes read = ReadWhole(files_, path_);
+  // One read: compared with the file as listed, then, when it differs, listed. A file another
+  // program holds is not waited for: the next look tries again, and the window stays awake.
+  FileBytes read = ReadWhole(files_.withoutWaiting(), path_);
   if (read.result != LoadResult::Read) return Followed::Same;
   std::string scratch;
   const auto listed = lines_.ListedBytes(scratch);
@@ -106,6 +108,19 @@ HostsDocument::Followed HostsDocument::Follow() {
 }
 
 namespace {
+
+// A link whose target is not there. Under Wine a stat finds nothing at such a name, but no new file
+// can be made there: the name is taken. A file made to find that out is the program's own, and goes.
+bool LinkToNothing(platform::FileSystem& files, const std::string& path) {
+  FileError why = FileError::None;
+  if (const auto there = files.stat(path, &why)) return there->dangling;
+  if (why != FileError::NotFound) return false;
+  auto made = files.createNew(path);
+  if (!made.file) return made.error == FileError::Exists;
+  made.file.reset();
+  files.remove(path);
+  return false;
+}
 
 SaveOutcome OutcomeOf(ReplaceResult replaced) {
   switch (replaced) {
@@ -266,6 +281,8 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuesti
   // Our turn on the file from the check to the replace, so no other copy's append lands between.
   FileTurn turn(files_, lock_, path_);
   if (!turn.Take()) return SaveOutcome::InUse;
+  // Writing there would put a plain file in the link's place, and the system reads that one.
+  if (LinkToNothing(files_, path_)) return SaveOutcome::NotFound;
   // A file another program writes to faster than it can be saved is in use.
   for (int round = 0; round < kSaveRounds; ++round) {
     // Lines read from the file must not silently replace what another program wrote there since.

@@ -40,6 +40,7 @@ enum class SaveOutcome {
   InUse,          // another copy kept its turn, or another program held the file
   Kept,           // the file changed since it was listed and the user chose to keep it
   FolderMissing,  // the folder, or the whole path, is not there
+  NotFound,       // the path is a link to nothing: no file there, and none may take the link's place
   CannotWrite,    // read-only, or no rights
   NotRead,        // the file is there but these lines were never read from it
   Failed,         // a step of writing failed; the file keeps its old bytes

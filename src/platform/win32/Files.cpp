@@ -364,6 +364,20 @@ FileError Win32FileSystem::copySecurity(const std::string& from, const std::stri
   return FileErrorFromWin32(set);
 }
 
+FileError Win32FileSystem::limitAccess(const std::string& from, const std::string& to) {
+  DWORD size = 0;
+  ::GetFileSecurityA(from.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  if (size == 0) return LastFileError();
+  std::string descriptor(size, '\0');
+  if (!::GetFileSecurityA(from.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size))
+    return LastFileError();
+  // Protected and set as it stands, with nothing added from the folder (SetNamedSecurityInfo would
+  // add what the folder gives every new file, under Wine a read for everyone).
+  ::SetSecurityDescriptorControl(descriptor.data(), SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+  return ::SetFileSecurityA(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.data()) ? FileError::None
+                                                                                        : LastFileError();
+}
+
 std::optional<std::string> Win32FileSystem::ownFolder() {
   char base[MAX_PATH];
   const DWORD n = ::GetEnvironmentVariableA("LOCALAPPDATA", base, MAX_PATH);

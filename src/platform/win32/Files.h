@@ -23,6 +23,7 @@ class Win32FileSystem final : public FileSystem {
   std::optional<std::string> security(const std::string& path) override;
   FileError copySecurity(const std::string& from, const std::string& to) override;
   std::optional<std::string> ownFolder() override;
+  FileError limitAccess(const std::string& from, const std::string& to) override;
 };
 
 // What a Win32 error code means to the program.

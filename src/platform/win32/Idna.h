@@ -1,5 +1,8 @@
-// International domain names on Win32: the ANSI text widened, then IdnToAscii.
+// International domain names on Win32: the ANSI text widened, then IdnToAscii; the
+// non-transitional form from IdnToNameprepUnicode around the characters it would map away.
 #pragma once
+
+#include <string_view>
 
 #include "platform/Idna.h"
 
@@ -8,6 +11,10 @@ namespace rs::platform::win32 {
 class Win32Idna final : public Idna {
  public:
   std::optional<std::string> toAscii(std::string_view ansiName) override;
+  std::optional<std::string> toAsciiNonTransitional(std::string_view ansiName) override;
 };
+
+// The ASCII form of a name given in UTF-16: transitional, as IdnToAscii gives it, or not.
+std::optional<std::string> AsciiForm(std::wstring_view name, bool nonTransitional);
 
 }  // namespace rs::platform::win32

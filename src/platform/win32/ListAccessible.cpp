@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/SystemDlls.h"
+
 namespace rs::platform::win32 {
 
 namespace {
@@ -228,14 +230,14 @@ LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
   auto* self = reinterpret_cast<Subclass*>(data);
   if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
     IAccessible* standard = nullptr;
-    if (SUCCEEDED(::CreateStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible,
-                                              reinterpret_cast<void**>(&standard)))) {
+    if (SUCCEEDED(oleacc::CreateStdAccessibleObject(hwnd, OBJID_CLIENT, IID_IAccessible,
+                                                    reinterpret_cast<void**>(&standard)))) {
       auto* accessible = new (std::nothrow) ListAccessible(hwnd, standard, self->rows);
       if (!accessible) {
         standard->Release();
         return 0;
       }
-      const LRESULT result = ::LresultFromObject(IID_IAccessible, wParam, accessible);
+      const LRESULT result = oleacc::LresultFromObject(IID_IAccessible, wParam, accessible);
       accessible->Release();
       return result;
     }

@@ -1,6 +1,8 @@
-// Winsock 1.1 from wsock32.dll, and the ICMP echo service from icmp.dll, loaded when first used.
+// Winsock 1.1 from wsock32.dll, and the ICMP echo service from icmp.dll, both loaded from System32
+// when first used: neither is a KnownDLL, so an import of them would be looked for beside the exe.
 #include "platform/win32/Net.h"
 
+#include "platform/win32/SystemDlls.h"
 #include "platform/win32/Win32.h"
 
 #include <winsock.h>
@@ -44,22 +46,34 @@ using IcmpCloseHandleFn = BOOL(WINAPI*)(HANDLE);
 
 // icmp.dll is looked up at run time, once; a system without it simply has no ICMP service.
 struct IcmpDll {
-  IcmpCreateFileFn create = nullptr;
-  IcmpSendEchoFn send = nullptr;
-  IcmpCloseHandleFn close = nullptr;
+  IcmpCreateFileFn create = SystemFunction<IcmpCreateFileFn>(L"icmp.dll", "IcmpCreateFile");
+  IcmpSendEchoFn send = SystemFunction<IcmpSendEchoFn>(L"icmp.dll", "IcmpSendEcho");
+  IcmpCloseHandleFn close = SystemFunction<IcmpCloseHandleFn>(L"icmp.dll", "IcmpCloseHandle");
 };
 
 const IcmpDll& Dll() {
-  static const IcmpDll dll = [] {
-    IcmpDll d;
-    if (HMODULE module = ::LoadLibraryA("icmp.dll")) {
-      d.create = reinterpret_cast<IcmpCreateFileFn>(reinterpret_cast<void*>(::GetProcAddress(module, "IcmpCreateFile")));
-      d.send = reinterpret_cast<IcmpSendEchoFn>(reinterpret_cast<void*>(::GetProcAddress(module, "IcmpSendEcho")));
-      d.close =
-          reinterpret_cast<IcmpCloseHandleFn>(reinterpret_cast<void*>(::GetProcAddress(module, "IcmpCloseHandle")));
-    }
-    return d;
-  }();
+  static const IcmpDll dll;
+  return dll;
+}
+
+// The Winsock 1.1 calls, with the types of winsock.h's declarations, which are never called.
+template <typename Function>
+Function Wsock32(const char* name) {
+  return SystemFunction<Function>(L"wsock32.dll", name);
+}
+
+struct WinsockDll {
+  decltype(&::WSAStartup) startup = Wsock32<decltype(&::WSAStartup)>("WSAStartup");
+  decltype(&::WSACleanup) cleanup = Wsock32<decltype(&::WSACleanup)>("WSACleanup");
+  decltype(&::WSAGetLastError) lastError = Wsock32<decltype(&::WSAGetLastError)>("WSAGetLastError");
+  decltype(&::gethostname) hostName = Wsock32<decltype(&::gethostname)>("gethostname");
+  decltype(&::gethostbyname) hostByName = Wsock32<decltype(&::gethostbyname)>("gethostbyname");
+};
+
+// Without wsock32.dll, which every Windows has, each call fails; the start with WSASYSNOTREADY, so
+// the user sees the box of a start that failed.
+const WinsockDll& Winsock11() {
+  static const WinsockDll dll;
   return dll;
 }
 
@@ -78,7 +92,8 @@ int Win32Winsock::WSAStartup(std::uint16_t versionRequested, WsaData& data) {
   CopyText(raw.szSystemStatus, data.szSystemStatus);
   raw.iMaxSockets = data.iMaxSockets;
   raw.iMaxUdpDg = data.iMaxUdpDg;
-  const int result = ::WSAStartup(versionRequested, &raw);
+  const auto& dll = Winsock11();
+  const int result = dll.startup ? dll.startup(versionRequested, &raw) : WSASYSNOTREADY;
   data.wVersion = raw.wVersion;
   data.wHighVersion = raw.wHighVersion;
   data.szDescription = TextOf(raw.szDescription);
@@ -88,14 +103,25 @@ int Win32Winsock::WSAStartup(std::uint16_t versionRequested, WsaData& data) {
   return result;
 }
 
-int Win32Winsock::WSACleanup() { return ::WSACleanup(); }
+int Win32Winsock::WSACleanup() {
+  const auto& dll = Winsock11();
+  return dll.cleanup ? dll.cleanup() : SOCKET_ERROR;
+}
 
-int Win32Winsock::WSAGetLastError() { return ::WSAGetLastError(); }
+int Win32Winsock::WSAGetLastError() {
+  const auto& dll = Winsock11();
+  return dll.lastError ? dll.lastError() : WSANOTINITIALISED;
+}
 
-int Win32Winsock::gethostname(char* name, int length) { return ::gethostname(name, length); }
+int Win32Winsock::gethostname(char* name, int length) {
+  const auto& dll = Winsock11();
+  return dll.hostName ? dll.hostName(name, length) : SOCKET_ERROR;
+}
 
 std::optional<std::array<std::uint8_t, 4>> Win32Winsock::gethostbyname(const std::string& name) {
-  const hostent* entry = ::gethostbyname(name.c_str());
+  const auto& dll = Winsock11();
+  if (!dll.hostByName) return std::nullopt;
+  const hostent* entry = dll.hostByName(name.c_str());
   // An entry always lists an address; an empty list is treated like no entry rather than read.
   if (!entry || !entry->h_addr_list || !entry->h_addr_list[0]) return std::nullopt;
   std::array<std::uint8_t, 4> address;

@@ -1,4 +1,5 @@
-// Winsock 1.1 (wsock32.dll) and ICMP (icmp.dll, loaded at run time) behind the ports.
+// Winsock 1.1 (wsock32.dll) and ICMP (icmp.dll), both loaded at run time from System32, behind
+// the ports.
 #pragma once
 
 #include "platform/Net.h"

@@ -1,11 +1,44 @@
 #include "platform/win32/System.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/Version.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
+
+namespace {
+
+// Read straight from the resource with kernel32's calls: version.dll is no KnownDLL, and an import
+// of it would be looked for beside the exe first. The resource starts with the VS_VERSIONINFO
+// header (three WORDs, then the key L"VS_VERSION_INFO" with its NUL), its VS_FIXEDFILEINFO at the
+// next DWORD boundary.
+std::optional<Version> VersionResourceOf(HMODULE module) {
+  const HRSRC found =
+      ::FindResourceW(module, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16) /* RT_VERSION */);
+  if (!found) return std::nullopt;
+  const HGLOBAL loaded = ::LoadResource(module, found);
+  const auto* bytes = loaded ? static_cast<const unsigned char*>(::LockResource(loaded)) : nullptr;
+  const DWORD size = ::SizeofResource(module, found);
+  static constexpr wchar_t kKey[] = L"VS_VERSION_INFO";
+  static constexpr std::size_t kKeyAt = 3 * sizeof(WORD),
+                               kValueAt = (kKeyAt + sizeof kKey + 3) & ~std::size_t{3};
+  if (!bytes || size < kValueAt + sizeof(VS_FIXEDFILEINFO)) return std::nullopt;
+  WORD length, valueLength;
+  std::memcpy(&length, bytes, sizeof length);
+  std::memcpy(&valueLength, bytes + sizeof(WORD), sizeof valueLength);
+  if (length > size || length < kValueAt + sizeof(VS_FIXEDFILEINFO) ||
+      valueLength < sizeof(VS_FIXEDFILEINFO) || std::memcmp(bytes + kKeyAt, kKey, sizeof kKey) != 0)
+    return std::nullopt;
+  VS_FIXEDFILEINFO info;
+  std::memcpy(&info, bytes + kValueAt, sizeof info);
+  if (info.dwSignature != VS_FFI_SIGNATURE) return std::nullopt;
+  return Version{HIWORD(info.dwFileVersionMS), LOWORD(info.dwFileVersionMS), HIWORD(info.dwFileVersionLS),
+                 LOWORD(info.dwFileVersionLS)};
+}
+
+}  // namespace
 
 unsigned Win32SystemInfo::GetWindowsDirectoryA(char* buffer, unsigned size) {
   return ::GetWindowsDirectoryA(buffer, size);
@@ -22,27 +55,17 @@ std::optional<std::string> ProgramFilePath() {
 }
 
 Version Win32SystemInfo::programVersion() {
-  if (const auto path = ProgramFilePath())
-    if (auto version = FileVersionOf(*path)) return *version;
+  if (auto version = VersionResourceOf(::GetModuleHandleW(nullptr))) return *version;
   return {RAVELSTONE_VERSION_MAJOR, RAVELSTONE_VERSION_MINOR, RAVELSTONE_VERSION_BUILD,
           RAVELSTONE_VERSION_REVISION};
 }
 
 std::optional<Version> FileVersionOf(const std::string& path) {
-  DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeA(path.c_str(), &ignored);
-  if (size == 0) return std::nullopt;
-  std::vector<char> block(size);
-  if (!::GetFileVersionInfoA(path.c_str(), 0, size, block.data())) return std::nullopt;
-  void* value = nullptr;
-  UINT length = 0;
-  char root[] = "\\";
-  if (!::VerQueryValueA(block.data(), root, &value, &length) || length < sizeof(VS_FIXEDFILEINFO))
-    return std::nullopt;
-  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(value);
-  if (info->dwSignature != VS_FFI_SIGNATURE) return std::nullopt;
-  return Version{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS), HIWORD(info->dwFileVersionLS),
-                 LOWORD(info->dwFileVersionLS)};
+  const HMODULE file = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!file) return std::nullopt;
+  auto version = VersionResourceOf(file);
+  ::FreeLibrary(file);
+  return version;
 }
 
 std::intptr_t Win32Shell::ShellExecuteA(std::uintptr_t owner, const char* operation, const char* file,

@@ -24,7 +24,8 @@ class Win32Shell final : public Shell {
 // The full path of the running program's own file; nothing when the system cannot say.
 std::optional<std::string> ProgramFilePath();
 
-// The file version of a module's VS_FIXEDFILEINFO, or nothing when it carries none.
+// The file version of a module's VS_FIXEDFILEINFO, or nothing when it carries none. The file is
+// mapped only as data: none of its code runs.
 std::optional<Version> FileVersionOf(const std::string& path);
 
 }  // namespace rs::platform::win32

@@ -13,5 +13,23 @@ TEST(Win32Idna, GivesTheFormsOfTheSharedTable) {
   EXPECT_EQ(idna.toAscii(""), std::nullopt);
 }
 
+// Both forms from the system's nameprep, on the same table as the native model's.
+TEST(Win32Idna, GivesBothFormsOfANameWithSharpSFinalSigmaOrAJoiner) {
+  for (const auto& c : test::kIdnaFormsCases) {
+    const std::wstring name(c.name.begin(), c.name.end());  // all of them in the first plane
+    EXPECT_EQ(platform::win32::AsciiForm(name, false), c.transitional) << c.what;
+    EXPECT_EQ(platform::win32::AsciiForm(name, true), c.nonTransitional) << c.what;
+  }
+  // As typed in code page 1252.
+  platform::win32::Win32Idna idna;
+  EXPECT_EQ(idna.toAsciiNonTransitional("stra\xdf"
+                                        "e.test"),
+            "xn--strae-oqa.test");
+  EXPECT_EQ(idna.toAsciiNonTransitional("b\xfc"
+                                        "cher.test"),
+            "xn--bcher-kva.test");
+  EXPECT_EQ(idna.toAsciiNonTransitional(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace rs

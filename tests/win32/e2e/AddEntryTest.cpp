@@ -199,7 +199,9 @@ TEST_F(AddEntry, AnEarlierLineIsNamedAndYesOpensTheEditorOnItWithTheFieldsEmptie
 
   HWND editor = program->EditorWindow();
   ASSERT_TRUE(editor) << "the editor did not show";
-  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor});
+  // The editor shows before the main window hides: wait for the hide, not only the show.
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }))
+      << "visible:" << program->VisibleWindows().size();
   EXPECT_TRUE(WaitUntil([&] { return Text(Item(editor, editor_ids::Text1)) == "10.0.0.1 alpha.test"; }))
       << "edit field: \"" << Text(Item(editor, editor_ids::Text1)) << "\"";
   EXPECT_EQ(Shown(Item(editor, editor_ids::List1)).selected, 501);

@@ -343,8 +343,9 @@ void RunUnixOrFail(const std::string& command) {
 }
 }  // namespace
 
-Program::Program(const std::string& dir) {
-  std::string exe = WinePath(RAVELSTONE_EXE);
+Program::Program(const std::string& dir) : Program(dir, WinePath(RAVELSTONE_EXE)) {}
+
+Program::Program(const std::string& dir, const std::string& exe) {
   std::string commandLine = "\"" + exe + "\"";
   STARTUPINFOA si{};
   si.cb = sizeof si;

@@ -150,6 +150,8 @@ class Program {
  public:
   // Starts the program with its working folder in dir.
   explicit Program(const std::string& dir);
+  // The same for another copy of the program (a Windows path).
+  Program(const std::string& dir, const std::string& exe);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

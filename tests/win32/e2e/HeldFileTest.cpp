@@ -4,7 +4,9 @@
 // each save replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 #include <set>
 #include <chrono>
 #include <cstdio>
@@ -27,13 +29,18 @@ namespace edit_ids = app::direct_edit_ids;
 using Names = std::vector<std::string>;
 
 // Holds the file open without sharing, as a virus scanner does with a file just written; lets go
-// after `hold`, or at the end of the scope.
+// after `hold`, or at the end of the scope. With `bytes`, the holder first writes them as the file's
+// new content, so the change and the hold begin together.
 class Hold {
  public:
-  Hold(const std::string& path, Millis hold)
+  Hold(const std::string& path, Millis hold, std::optional<std::string> bytes = std::nullopt)
       : h_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)),
         stop_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     if (h_ == INVALID_HANDLE_VALUE) throw Failure("cannot hold " + path);
+    DWORD written = 0;
+    if (bytes && (!WriteFile(h_, bytes->data(), static_cast<DWORD>(bytes->size()), &written, nullptr) ||
+                  !SetEndOfFile(h_) || !FlushFileBuffers(h_)))
+      throw Failure("cannot write " + path);
     timer_ = std::thread([this, hold] {
       WaitForSingleObject(stop_, static_cast<DWORD>(hold.count()));
       CloseHandle(h_);
@@ -144,6 +151,39 @@ TEST_F(HeldFile, AHoldPastTheWaitSaysTheFileIsInUseAndChangesNothing) {
   }
   EXPECT_EQ(Bytes(hosts), kLocalhostHosts);
   EXPECT_EQ(FolderNames(dir.path()), Names{"hosts"});
+}
+
+// Another program changes the file and holds it: each look of the editor's (about one a second)
+// finds it held and waits for nothing, so every click is answered at once, with the goal of 100 ms;
+// the change shows at the first look after the hold.
+TEST_F(HeldFile, WhileAnotherProgramHoldsTheFileTheEditorAnswersEveryClickAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  Start();
+  HWND editor = OpenEditor();
+  ASSERT_EQ(ItemCount(Item(editor, edit_ids::List1)), 1u);
+  Millis longest{0};
+  int clicks = 0, unanswered = 0;
+  {
+    Hold hold(hosts, Millis(10000), std::string(kLocalhostHosts) + "10.0.0.9 new.test\r\n");
+    for (const auto end = Clock::now() + Millis(6000); Clock::now() < end; ++clicks) {
+      const auto start = Clock::now();
+      try {
+        SelectItem(editor, edit_ids::List1, 0, Millis(1000));
+      } catch (const Failure&) {
+        ++unanswered;
+      }
+      longest = std::max(longest, std::chrono::duration_cast<Millis>(Clock::now() - start));
+      Sleep(50);
+    }
+    EXPECT_EQ(ItemCount(Item(editor, edit_ids::List1)), 1u) << "the held file was read";
+  }
+  std::printf("%d clicks on the list while another program held the file: the longest answer took %lld ms "
+              "(the goal: under 100 ms; each look used to wait the hold out for about 2 s)\n",
+              clicks, static_cast<long long>(longest.count()));
+  EXPECT_EQ(unanswered, 0) << "clicks left unanswered for a second";
+  EXPECT_LT(longest, Millis(500));
+  EXPECT_TRUE(WaitUntil([&] { return ItemCount(Item(editor, edit_ids::List1)) == 2u; }));
+  EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no box";
 }
 
 // A block list of `lines` lines.

@@ -1,8 +1,9 @@
 // Save to file on the real program under Wine, as a hostile tester would try it, with the sha256 of
 // every file involved taken before and after: Unix links planted at the temporary file's and the
 // backup's names (their targets untouched), a linked hosts file (its target saved, the link kept),
-// modes 600 and 640 (kept), two hard links (both show the save), a bind-mounted hosts file (saved in
-// place), a read-only old backup (replaced).
+// a link to nowhere (never replaced), modes 600 and 640 (kept, and a backup others cannot read), two
+// hard links (both show the save), a bind-mounted hosts file (saved in place), a read-only old
+// backup (replaced).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -123,6 +124,45 @@ TEST(SideFiles, ALinkedHostsFileIsSavedAtItsTargetAndTheLinkStays) {
   Unix("rm -f " + Quoted(link));
 }
 
+// The link's target is removed after the file was listed: Save writes nothing and asks nothing, but
+// browses for the file as Add does on the same path; the link stays, leading nowhere.
+TEST(SideFiles, ALinkToNothingIsNeverReplacedAndSaveBrowsesAsAddDoes) {
+  TempDir dir, etc;
+  const std::string target = etc.File("hosts", kOld);
+  const std::string link = dir.path() + "\\hosts";
+  Unix("ln -s " + Quoted(target) + " " + Quoted(link));
+  setting::Write(link);
+  Program program(dir.path());
+  HWND main = program.MainWindow();
+  PostClick(Item(main, ids::EditFile));
+  HWND editor = program.EditorWindow();
+  ASSERT_EQ(ItemCount(Item(editor, edit_ids::List1)), 2u);
+  SelectItem(editor, edit_ids::List1, 1);
+  SetText(Item(editor, edit_ids::Text1), "changed");
+  Click(Item(editor, edit_ids::Enter));
+  Unix("rm " + Quoted(target));
+  const auto browsed = [&](HWND window, HWND button) {
+    PostClick(button);
+    HWND box = program.Dialog(test::kAppTitle);
+    EXPECT_EQ(ReadMessageBox(box).text, test::kNotFoundText);
+    Answer(box, IDOK);
+    OpenDialog(program.Dialog("Open")).Cancel();
+    EXPECT_TRUE(WaitUntil([&] { return program.VisibleWindows() == std::vector<HWND>{window}; }));
+  };
+  browsed(editor, Item(editor, edit_ids::SaveChange));
+  Click(Item(editor, edit_ids::Exit));
+  main = program.MainWindow();  // loaded anew behind the editor
+  ASSERT_TRUE(WaitUntil([&] { return program.VisibleWindows() == std::vector<HWND>{main}; }));
+  SetText(Item(main, ids::SiteAddressT), "server2");
+  SetText(Item(main, ids::IPnumberT), "10.0.0.2");
+  browsed(main, Item(main, ids::ActionButton));
+  EXPECT_TRUE(IsLink(link)) << "the link is kept";
+  EXPECT_EQ(Sha(target), "none") << "nothing made where it leads";
+  EXPECT_TRUE(FolderNames(etc.path()).empty());
+  for (const auto& name : FolderNames(dir.path())) EXPECT_EQ(name.find("ravelstone"), std::string::npos) << name;
+  Unix("rm -f " + Quoted(link));
+}
+
 TEST(SideFiles, ModesAndHardLinksAreKeptByWritingInPlace) {
   const struct {
     const char* name;
@@ -150,6 +190,12 @@ TEST(SideFiles, ModesAndHardLinksAreKeptByWritingInPlace) {
     EXPECT_EQ(Sha(hosts), ShaOf(kSaved));
     EXPECT_EQ(ModeAndGroup(hosts), kept);
     EXPECT_EQ(Sha(dir.path() + "\\hosts.ravelstone.bak"), ShaOf(kOld));
+    // A file others may not read gets a backup others may not read: Wine's nearest mode to its
+    // access list gives the owner's rights to the group too, never to others.
+    if (c.setUp) {
+      const std::string mode = ModeAndGroup(dir.path() + "\\hosts.ravelstone.bak");
+      EXPECT_EQ(mode.substr(2, 1), "0") << "the backup's mode and group: " << mode;
+    }
     if (c.secondLink) {
       EXPECT_EQ(Sha(second), ShaOf(kSaved)) << "both names show the save";
     }
