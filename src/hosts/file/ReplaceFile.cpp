@@ -241,7 +241,13 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     if (done.backupResult == BackupResult::Made) done.backup = backup;
   }
   if (last.stillAsRead && !last.stillAsRead()) return ReplaceResult::Changed;
-  const auto replaced = files.replace(temp.path, target);
+  auto replaced = files.replace(temp.path, target);
+  // A system that will not put a file in the place of one still open goes without the late bytes
+  // rather than without the save.
+  if (replaced == FileError::AccessDenied && old) {
+    old.reset();
+    replaced = files.replace(temp.path, target);
+  }
   // A mount point keeps its name: the new bytes can only go into the file there.
   if (replaced == FileError::NotReplaceable) {
     old.reset();
