@@ -236,10 +236,7 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     ASSERT_GE(checkSteps, 1u);
     EXPECT_EQ(std::count(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(checkSteps), Op::Stat),
               static_cast<std::ptrdiff_t>(checkSteps));
-    // After the replace, only a look at the old file kept open across it: what reached it late.
-    const auto replaced = std::find(steps.begin(), steps.end(), Op::Replace);
-    ASSERT_NE(replaced, steps.end());
-    EXPECT_EQ(std::vector<Op>(replaced + 1, steps.end()), (std::vector<Op>{Op::Size}));
+    EXPECT_EQ(steps.back(), Op::Replace);
     for (const Op op : {Op::FinalPath, Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
@@ -584,35 +581,6 @@ TEST(SaveToFile, AChangeRightBeforeTheReplaceIsMergedAgain) {
     expected += "10.0.0.10 during\r\n";
     EXPECT_EQ(e.Bytes(), expected);
     EXPECT_EQ(w.items(id::List1), test::SplitLines(expected));
-  }
-}
-
-// Another program appends after the last look, as the new file takes the old one's place: the old
-// file, kept open across the replace, gives what reached it, and the new file ends with it.
-TEST(SaveToFile, WhatReachesTheOldFileDuringTheReplaceEndsTheNewOne) {
-  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
-  for (const bool merging : {false, true}) {
-    SCOPED_TRACE(merging ? "a merged save" : "a plain save");
-    Editor e;
-    auto& w = e.Open(file);
-    w.select(id::List1, 1);
-    w.type(id::Text1, "10.0.0.1 edited");
-    w.click(id::Enter);
-    std::string now = file;
-    if (merging) test::WriteBytes(e.hosts, now += "10.0.0.8 before\r\n");
-    bool late = false;
-    e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
-      if (step.op != Op::Replace || late) return;
-      late = true;
-      std::FILE* f = std::fopen(e.hosts.c_str(), "ab");
-      ASSERT_TRUE(f);
-      std::fputs("10.0.0.9 late\r\n", f);
-      std::fclose(f);
-    };
-    e.Save();
-    EXPECT_TRUE(e.p.messageBox.shown.empty());
-    EXPECT_EQ(e.Bytes(), std::string("127.0.0.1 localhost\r\n10.0.0.1 edited\r\n") +
-                             (merging ? "10.0.0.8 before\r\n" : "") + "10.0.0.9 late\r\n");
   }
 }
 

@@ -130,14 +130,14 @@ bool StagedWriter::Drain() {
 }
 
 ReplaceResult SaveLines(HostsLines& lines, platform::FileSystem& files, const std::string& path,
-                        ReplaceReport* report, const LastLook& last) {
+                        ReplaceReport* report, const ExistingCheck& stillAsRead) {
   const auto result = ReplaceFileContents(
       files, path,
       [&](platform::File& file) {
         StagedWriter out(file);
         return lines.Write([&](std::string_view bytes) { return out.Put(bytes); }) && out.Drain();
       },
-      [&] { return lines.FromFile(); }, report, last);
+      [&] { return lines.FromFile(); }, report, stillAsRead);
   if (result == ReplaceResult::Replaced) lines.Saved();
   return result;
 }

@@ -82,37 +82,12 @@ std::string LeafName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-// What another program appended to the old file between the last look and the replace, past the
-// `accounted` bytes the new file already stands for, goes to the end of the new file. A file that
-// shrank or cannot be read has nothing to give; the rest is best done, never a failure of the save.
-void AppendLate(platform::FileSystem& files, platform::File& old, std::uint64_t accounted, const std::string& target) {
-  const auto size = old.size();
-  if (!size || *size <= accounted) return;
-  std::string late;
-  constexpr std::size_t kChunk = std::size_t{64} << 10;
-  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
-  for (std::uint64_t at = 0;;) {
-    const auto got = old.read(chunk.get(), kChunk);
-    if (!got || *got == 0) break;
-    if (at + *got > accounted) {
-      const std::size_t skip = at >= accounted ? 0 : static_cast<std::size_t>(accounted - at);
-      late.append(chunk.get() + skip, *got - skip);
-    }
-    at += *got;
-  }
-  if (late.empty()) return;
-  auto appending = files.openAppend(target);
-  if (!appending.file) return;
-  if (appending.file->write(late.data(), late.size())) appending.file->flush();
-  appending.file->close();
-}
-
 // Writes the new bytes over the file itself, which keeps its names, its security and its mount:
 // a flushed copy of the old bytes first, beside it or, where the folder refuses or the name is
 // taken, in the program's own folder; without one nothing is written. Not atomic: a write cut off
 // leaves part of the new bytes, and says so.
 ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& target, const ContentWriter& write,
-                           bool folderRefuses, ReplaceReport& done, const LastLook& last) {
+                           bool folderRefuses, ReplaceReport& done, const ExistingCheck& stillAsRead) {
   std::string backup = BackupName(target);
   BackupResult kept = folderRefuses ? BackupResult::NotMade : KeepBackup(files, target, backup, BackupWay::Copy);
   if (kept != BackupResult::Made) {
@@ -125,7 +100,7 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
   done.backup = backup;
   done.backupResult = kept;
   done.inPlace = true;
-  if (last.stillAsRead && !last.stillAsRead()) return ReplaceResult::Changed;
+  if (stillAsRead && !stillAsRead()) return ReplaceResult::Changed;
   auto opened = files.openWrite(target);
   if (!opened.file) return Refused(opened.error);
   CountingFile counting(*opened.file);
@@ -138,7 +113,8 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
 }  // namespace
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace, ReplaceReport* report, const LastLook& last) {
+                                  const ExistingCheck& mayReplace, ReplaceReport* report,
+                                  const ExistingCheck& stillAsRead) {
   ReplaceReport unused;
   ReplaceReport& done = report ? *report : unused;
   done = {};
@@ -176,7 +152,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   // whose names cannot be counted is written in place too, which keeps whatever it has.
   if (existed) {
     const auto now = there ? there : files.stat(target);
-    if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done, last);
+    if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done, stillAsRead);
   }
 
   // Before a name is chosen, so the names of saves that never finished are free again.
@@ -196,7 +172,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
                        files.stat(name).has_value();
     // A folder that refuses new files may still hold a file that can be written.
     if (existed && !taken && created.error == FileError::AccessDenied)
-      return WriteInPlace(files, target, write, true, done, last);
+      return WriteInPlace(files, target, write, true, done, stillAsRead);
     if (n == kTempNames || !taken) return Refused(created.error);
   }
   if (!write(*temp.file) || !temp.file->flush()) return ReplaceResult::Failed;
@@ -206,7 +182,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   const auto inPlace = [&] {
     files.remove(temp.path);
     temp.path.clear();
-    return WriteInPlace(files, target, write, false, done, last);
+    return WriteInPlace(files, target, write, false, done, stillAsRead);
   };
   // A new file gets the folder's security, not the old file's: who may read it must not change.
   // It is given the old one's, where that differs, and what it then reads back as must be the old
@@ -224,14 +200,6 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   if ((keptAttributes & (attr::kHidden | attr::kSystem)) &&
       files.setAttributes(temp.path, keptAttributes) != FileError::None)
     return ReplaceResult::Failed;
-  // Open before the last look, so whatever reaches the old file from then on can be found in it
-  // after the replace.
-  std::unique_ptr<platform::File> old;
-  if (existed && last.accounted) {
-    auto opened = files.openRead(target);
-    if (!opened.file) return Refused(opened.error);
-    old = std::move(opened.file);
-  }
   done.written = files.stat(temp.path);
   // Last, so that every failure before it leaves the old backup as it was; one that cannot be
   // made costs the user the way back, not the save.
@@ -240,22 +208,12 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     done.backupResult = KeepBackup(files, target, backup);
     if (done.backupResult == BackupResult::Made) done.backup = backup;
   }
-  if (last.stillAsRead && !last.stillAsRead()) return ReplaceResult::Changed;
-  auto replaced = files.replace(temp.path, target);
-  // A system that will not put a file in the place of one still open goes without the late bytes
-  // rather than without the save.
-  if (replaced == FileError::AccessDenied && old) {
-    old.reset();
-    replaced = files.replace(temp.path, target);
-  }
+  if (stillAsRead && !stillAsRead()) return ReplaceResult::Changed;
+  const auto replaced = files.replace(temp.path, target);
   // A mount point keeps its name: the new bytes can only go into the file there.
-  if (replaced == FileError::NotReplaceable) {
-    old.reset();
-    return inPlace();
-  }
+  if (replaced == FileError::NotReplaceable) return inPlace();
   if (replaced != FileError::None) return Refused(replaced);
   temp.path.clear();
-  if (old) AppendLate(files, *old, *last.accounted, target);
   return ReplaceResult::Replaced;
 }
 

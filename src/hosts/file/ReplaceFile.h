@@ -13,7 +13,6 @@
 // new bytes (CutOff), and the backup holds the old ones.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -55,19 +54,11 @@ using ExistingCheck = std::function<bool()>;
 
 // `written`, when given, gets the stat of the new file as it takes the old one's place, which a
 // rename keeps: taken before, since from the replace on another copy may already append to it.
-// What another program writes while the new bytes take the file's place must not be lost.
-struct LastLook {
-  // Asked right before the new bytes take the file's place (or, in place, before they are
-  // written): false ends the replace with Changed and the file untouched.
-  ExistingCheck stillAsRead;
-  // How many of the old file's bytes the new ones account for: the old file is kept open across
-  // the replace, and what reached it past them, between the last look and the replace, is
-  // appended to the new file right after.
-  std::optional<std::uint64_t> accounted;
-};
-
+// `stillAsRead`, when given, is asked right before the new bytes take the file's place (or, in
+// place, before they are written): false ends the replace with Changed and the file untouched, so
+// what another program wrote since the new bytes were made is not lost.
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
                                   const ExistingCheck& mayReplace = {}, ReplaceReport* report = nullptr,
-                                  const LastLook& last = {});
+                                  const ExistingCheck& stillAsRead = {});
 
 }  // namespace rs::hosts

@@ -121,11 +121,8 @@ Opened Open(const std::string& path, DWORD access, DWORD share, DWORD dispositio
 
 }  // namespace
 
-// Sharing delete too: a file open for reading never stops a save from putting a new file in its
-// place, its own save included, which keeps the old file open across its replace.
 Opened Win32FileSystem::openRead(const std::string& path) {
-  return Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
-              FILE_ATTRIBUTE_NORMAL);
+  return Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 }
 
 Opened Win32FileSystem::openAppend(const std::string& path) {
