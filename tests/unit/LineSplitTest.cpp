@@ -12,6 +12,8 @@
 namespace rs {
 namespace {
 
+using hosts::CountEndsByWords;
+
 test::ModelEnd AsModel(hosts::LineEnd end) {
   switch (end) {
     case hosts::LineEnd::CrLf: return test::ModelEnd::CrLf;
@@ -35,6 +37,14 @@ void ExpectModel(const std::string& text) {
     EXPECT_EQ(split[i].end, model[i].end) << testing::PrintToString(text) << " line " << i;
   }
   EXPECT_EQ(hosts::CountLines(text), model.size()) << testing::PrintToString(text);
+  // The count without SSE2, as the 32-bit build takes it, with the rest a byte at a time.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::size_t words = CountEndsByWords(p, end);
+  for (; p < end; ++p)
+    if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++words;
+  if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++words;
+  EXPECT_EQ(words, model.size()) << testing::PrintToString(text);
   // Counted chunk by chunk, as the load reads: never fewer than there are.
   for (const std::size_t chunk : {1, 7, 16, 17}) {
     std::size_t counted = 0;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "hosts/lines/ByteSearch.h"
@@ -63,12 +65,46 @@ inline void SplitLines(const char* p, const char* end, OnLine&& onLine) {
   }
 }
 
+// The LFs and CRs of [p, end) less the CRs an LF follows, a machine word at a time without SSE2: a
+// byte of a word is zero exactly where the text holds the byte looked for. Each word reads the byte
+// after it too. The counts gather bytewise and are summed every 255 words, so no step multiplies.
+inline std::size_t CountEndsByWords(const char*& p, const char* end) {
+  using Word = std::uintptr_t;
+  constexpr std::size_t kBytes = sizeof(Word);
+  constexpr Word kOnes = static_cast<Word>(0x0101010101010101ull);
+  constexpr Word kLows = static_cast<Word>(0x7F7F7F7F7F7F7F7Full);
+  // 1 in each byte of `x` that is zero, and 0 in the others.
+  const auto zeros = [](Word x) { return (~(((x & kLows) + kLows) | x | kLows)) >> 7; };
+  std::size_t ends = 0;
+  Word sums = 0;
+  int words = 0;
+  const auto drain = [&] {
+    for (std::size_t b = 0; b < kBytes; ++b) ends += (sums >> (8 * b)) & 0xFF;
+    sums = 0;
+    words = 0;
+  };
+  for (; static_cast<std::size_t>(end - p) > kBytes; p += kBytes) {
+    Word word;
+    std::memcpy(&word, p, sizeof word);
+    const Word lf = zeros(word ^ (kOnes * '\n'));
+    const Word cr = zeros(word ^ (kOnes * '\r'));
+    // An LF in the byte after a CR: the bytes' order in the word is the text's (little-endian).
+    const Word lfAfter = (lf >> 8) | (p[kBytes] == '\n' ? Word{1} << (8 * (kBytes - 1)) : 0);
+    sums += lf + cr - (cr & lfAfter);
+    if (++words == 255) drain();
+  }
+  drain();
+  return ends;
+}
+
 // How many lines [p, end) holds: one per LF, one per CR not followed by LF, and a last line
-// without an end. Counted sixteen bytes at a time, without finding each line.
+// without an end. Counted sixteen bytes at a time (eight without SSE2), without finding each line.
 inline std::size_t CountLines(const char* p, const char* end) {
   if (p == end) return 0;
   std::size_t count = end[-1] != '\n' && end[-1] != '\r' ? 1 : 0;
-#if defined(__SSE2__)
+#if !defined(__SSE2__)
+  count += CountEndsByWords(p, end);
+#else
   const __m128i lfs = _mm_set1_epi8('\n');
   const __m128i crs = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
