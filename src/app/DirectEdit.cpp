@@ -49,7 +49,7 @@ constexpr std::string_view kChangedOutside =
 
 DirectEdit::DirectEdit(Application& app, platform::Services& services, hosts::HostsDocument& document,
                        MainWindowLink& main)
-    : Form(app, DirectEditLayout()), services_(services), document_(document), main_(main), lines_(document.Lines()) {}
+    : FormWith(app, DirectEditLayout()), services_(services), document_(document), main_(main), lines_(document.Lines()) {}
 
 void DirectEdit::Form_Load() {
   // Reading the field runs the main window's start-up when it is not loaded; it shows the path of
@@ -61,15 +61,15 @@ void DirectEdit::Form_Load() {
 }
 
 void DirectEdit::FollowFile() {
-  const std::size_t top = Window().listTopIndex(id::List1);
+  const std::size_t top = Controls().List1.topIndex();
   if (document_.Follow() == hosts::HostsDocument::Followed::Reloaded) ShowListAgain(top);
 }
 
 void DirectEdit::ShowListAgain(std::size_t top) {
-  Window().listClear(id::List1);
+  Controls().List1.clear();
   ShowAllLines();
   ShowSelected();
-  Window().listSetTopIndex(id::List1, top);
+  Controls().List1.setTopIndex(top);
   // Enter on the field as it is stays harmless only while the line still reads as the field shows it.
   if (shownInField_) {
     const std::string_view line = SelectedIndex < lines_.Size() ? lines_.Line(SelectedIndex) : std::string_view();
@@ -80,7 +80,7 @@ void DirectEdit::ShowListAgain(std::size_t top) {
 void DirectEdit::Command1_Click() { LoadList(); }
 
 void DirectEdit::LoadList() {
-  Window().listClear(id::List1);
+  Controls().List1.clear();
   shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
@@ -97,7 +97,7 @@ void DirectEdit::LoadList() {
 }
 
 void DirectEdit::ShowAllLines() {
-  if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
+  if (!Controls().List1.setSource(lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
     // The list could not take that many rows.
     TooLargeToList();
     return;
@@ -105,10 +105,10 @@ void DirectEdit::ShowAllLines() {
   // Room to scroll sideways to the end of the longest lines, measured in place of all of them.
   std::vector<std::string_view> longest;
   for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
-  Window().listWiden(id::List1, longest);
+  Controls().List1.widen(longest);
 }
 
-void DirectEdit::ShowSelected() { Window().listSelect(id::List1, SelectedIndex); }
+void DirectEdit::ShowSelected() { Controls().List1.select(SelectedIndex); }
 
 void DirectEdit::TooLargeToList() {
   document_.Close();
@@ -116,15 +116,15 @@ void DirectEdit::TooLargeToList() {
 }
 
 void DirectEdit::List1_Click() {
-  const auto selected = Window().listSelection(id::List1);
+  const auto selected = Controls().List1.selection();
   if (!selected || *selected >= lines_.Size()) return;
   SelectedIndex = *selected;
-  SetText(id::Text1, lines_.Line(SelectedIndex));
-  shownInField_ = Text(id::Text1);
+  Controls().Text1.setText(lines_.Line(SelectedIndex));
+  shownInField_ = Controls().Text1.text();
 }
 
 void DirectEdit::Enter_Click() {
-  const auto text = Text(id::Text1);
+  const auto text = Controls().Text1.text();
   if (text.empty() || text == shownInField_) return;  // nothing typed: the item stays whole
   // One item is one line of the file: a break would split it into two at the next load.
   if (hosts::HasLineBreak(text)) {
@@ -140,10 +140,10 @@ void DirectEdit::Enter_Click() {
 
 void DirectEdit::Delete_Click() {
   // Only text other than spaces counts: a blank item put into the field does not arm Delete.
-  if (hosts::TrimSpaces(Text(id::Text1)).empty()) return;
+  if (hosts::TrimSpaces(Controls().Text1.text()).empty()) return;
   if (!lines_.Remove(SelectedIndex)) return;
   ListChanged(SelectedIndex, ListChange::Removed);
-  SetText(id::Text1, "");
+  Controls().Text1.setText("");
   shownInField_.reset();
   // SelectedIndex now names the line that moved into the gap: the one the next Enter or Delete takes.
   ShowSelected();
@@ -157,7 +157,7 @@ void DirectEdit::exit_Click() {
 
 void DirectEdit::SaveChange_Click() {
   using Side = hosts::HostsDocument::Side;
-  const std::size_t top = Window().listTopIndex(id::List1);
+  const std::size_t top = Controls().List1.topIndex();
   const auto saved = document_.Save(
       [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; },
       [&](const hosts::MergeConflict& conflict) {
@@ -217,7 +217,7 @@ void DirectEdit::OnFind(std::string_view text, bool matchCase, bool down) {
 
 void DirectEdit::FindLine() {
   // With no line selected, the whole list from the top (or, searching up, from the bottom).
-  const auto selected = Window().listSelection(id::List1);
+  const auto selected = Controls().List1.selection();
   const std::size_t from = selected ? *selected : lines_.Size();
   const auto found = hosts::FindLine(lines_, findText_, from, findMatchCase_, findDown_);
   if (!found) {
@@ -230,7 +230,7 @@ void DirectEdit::FindLine() {
 void DirectEdit::ShowLine(std::uint64_t index) {
   if (index >= lines_.Size()) return;
   // Exactly what a click on the line does.
-  Window().listSelect(id::List1, static_cast<std::size_t>(index));
+  Controls().List1.select(static_cast<std::size_t>(index));
   List1_Click();
 }
 
@@ -238,24 +238,24 @@ void DirectEdit::ListChanged(std::size_t index, ListChange change) {
   // Room to scroll sideways to the end of a line that is now wider than any before.
   const auto widen = [&] {
     const std::string_view line = lines_.Line(index);
-    Window().listWiden(id::List1, std::span(&line, 1));
+    Controls().List1.widen(std::span(&line, 1));
   };
   switch (change) {
     case ListChange::Text:
-      Window().listInvalidate(id::List1, index);
+      Controls().List1.invalidate(index);
       widen();
       break;
-    case ListChange::Removed: Window().listRemove(id::List1, index); break;
+    case ListChange::Removed: Controls().List1.remove(index); break;
     case ListChange::Inserted:
       // A list short of room for one more row takes them all anew, or says the file is too large.
-      if (!Window().listInsert(id::List1, index)) ShowAllLines();
+      if (!Controls().List1.insert(index)) ShowAllLines();
       else widen();
       break;
   }
 }
 
 std::optional<std::size_t> DirectEdit::MenuLine() {
-  const auto selected = Window().listSelection(id::List1);
+  const auto selected = Controls().List1.selection();
   if (!selected || *selected >= lines_.Size()) return std::nullopt;
   return selected;
 }
@@ -284,8 +284,8 @@ void DirectEdit::SetLine(std::size_t index, std::string text) {
   if (!lines_.Replace(index, std::move(text))) return;
   ListChanged(index, ListChange::Text);
   SelectedIndex = index;
-  SetText(id::Text1, lines_.Line(index));
-  shownInField_ = Text(id::Text1);
+  Controls().Text1.setText(lines_.Line(index));
+  shownInField_ = Controls().Text1.text();
 }
 
 void DirectEdit::mnuDisable_Click() {
