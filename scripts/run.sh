@@ -12,6 +12,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The presets are read from the folder cmake starts in.
+cd "$root"
 
 bash "$root/scripts/install-deps.sh"
 

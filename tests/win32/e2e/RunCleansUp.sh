@@ -28,16 +28,16 @@ fail() {
   failures=$((failures + 1))
 }
 
+# The processes that run with the prefix as WINEPREFIX, one /proc/<pid>/environ a line.
+in_prefix_now() { grep -lzxF "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null; }
+
 # The prefix's Wine processes: its server, and whatever runs with it as WINEPREFIX.
 left() {
   local p
   rs_wine_server_running "$prefix" && echo "its wineserver"
-  for p in /proc/[0-9]*; do
-    [[ ${p#/proc/} == "$$" ]] && continue
-    if tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$prefix"; then
-      tr '\0' ' ' 2>/dev/null <"$p/cmdline"
-      echo
-    fi
+  for p in $(in_prefix_now); do
+    tr '\0' ' ' 2>/dev/null <"${p%/environ}/cmdline"
+    echo
   done
 }
 
@@ -57,11 +57,10 @@ printf '127.0.0.1 localhost\r\n' >"$dir/hosts"
 # which name it among their arguments).
 programs() {
   local p n=0 program
-  for p in /proc/[0-9]*; do
+  for p in $(in_prefix_now); do
     program=""
-    IFS= read -r -d '' program 2>/dev/null <"$p/cmdline"
-    [[ $program == *'\ravelstone.exe' ]] &&
-      tr '\0' '\n' 2>/dev/null <"$p/environ" | grep -qx "WINEPREFIX=$prefix" && n=$((n + 1))
+    IFS= read -r -d '' program 2>/dev/null <"${p%/environ}/cmdline"
+    [[ $program == *'\ravelstone.exe' ]] && n=$((n + 1))
   done
   echo "$n"
 }
@@ -75,8 +74,12 @@ run_sh() {
   env RAVELSTONE_RUN_PREFIX="$prefix" RAVELSTONE_BUILD="$(dirname "$build")" \
     bash "$root/scripts/run.sh" </dev/null >>"$dir/run.log" 2>&1 &
   printf -v "$1" '%s' "$!"
-  for _ in $(seq 600); do
+  # A run.sh that ended may have handed its program to another one's Wine desktop: a few seconds
+  # more for it to show.
+  local tries=600
+  while ((tries-- > 0)); do
     (($(programs) > before)) && sleep 1 && return 0
+    kill -0 "${!1}" 2>/dev/null || ((tries = tries < 50 ? tries : 50))
     sleep 0.1
   done
   fail "the program did not start"
