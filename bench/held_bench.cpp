@@ -25,7 +25,7 @@ using namespace rs;
 using Op = test::FaultyFiles::Op;
 
 constexpr long kLines = 1'000'000;
-constexpr int kRounds = 9;
+constexpr int kRounds = 21;
 
 using bench::Milliseconds;
 
