@@ -20,7 +20,6 @@ using namespace rs;
 using bench::Expect;
 using bench::gFailed;
 using bench::gMissed;
-using bench::Goal;
 using bench::Milliseconds;
 using bench::Times;
 
@@ -55,7 +54,8 @@ void LookWithNothingChanged(test::TempDir& dir) {
   std::printf("  one look (a stat)                        %8.4f ms (%.4f)\n", look.Fastest(), look.Median());
   std::printf("  reading the file whole                   %8.1f ms (%.1f)  the look: %.5fx of it\n",
               read.Fastest(), read.Median(), look.Fastest() / read.Fastest());
-  std::printf("  goal: a look under 5 ms: %s\n", Goal(look.Fastest() < 5.0));
+  bench::GoalAtMost("the editor's look at 10M unchanged lines", look.Fastest(), 5.0, "ms",
+                    "reading them " + bench::Figure(read.Fastest(), "ms"));
 }
 
 void SaveAfterAnAppend(test::TempDir& dir) {
@@ -89,7 +89,7 @@ void SaveAfterAnAppend(test::TempDir& dir) {
   std::printf("  plain: the file as listed                %8.1f ms (%.1f)\n", plain.Fastest(), plain.Median());
   std::printf("  another program appended a line: merged  %8.1f ms (%.1f)  %.2fx\n", merged.Fastest(),
               merged.Median(), ratio);
-  std::printf("  goal: within 1.3x of the plain save: %s\n", Goal(ratio <= 1.3));
+  bench::GoalRatio("Save of 5M lines merging an append, vs plain", merged.Fastest(), plain.Fastest(), 1.3);
 }
 
 }  // namespace

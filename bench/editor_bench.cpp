@@ -82,17 +82,6 @@ std::size_t PeakOf(const std::function<void()>& work) {
 using bench::Expect;
 using bench::gFailed;
 using bench::gMissed;
-using bench::Goal;
-
-// One goal as a row of the benchmarks' closing table: GOAL, what, figure, baseline, goal, met or missed.
-// A baseline of 0 is none.
-void GoalRow(const char* what, double figure, const char* unit, double baseline, const char* baselineUnit,
-             double limit, const char* limitUnit) {
-  const bool met = figure <= limit;
-  char base[32] = "-";
-  if (baseline > 0) std::snprintf(base, sizeof base, "%.1f %s", baseline, baselineUnit);
-  std::printf("GOAL\t%s\t%.3g %s\t%s\tat most %.3g%s\t%s\n", what, figure, unit, base, limit, limitUnit, Goal(met));
-}
 
 // What a save must at least do: read the file whole, write its bytes to a new file beside it,
 // push that to the disk, move it over the file and make the move last.
@@ -165,7 +154,7 @@ void LoadAndSave(test::TempDir& dir) {
   std::printf("  load + save                  %8.1f ms (%.1f)  %.2fx\n", model.Fastest(), model.Median(), ratio);
   std::printf("  load + one line + save       %8.1f ms (%.1f)  %.2fx\n", edited.Fastest(), edited.Median(),
               edited.Fastest() / plain.Fastest());
-  std::printf("  goal: load + save within 1.5x: %s\n", Goal(ratio <= 1.5));
+  bench::GoalRatio("load + save, 1M lines, vs read, write, rename", model.Fastest(), plain.Fastest(), 1.5);
 }
 
 void FindDeleteEnterMemory(test::TempDir& dir) {
@@ -192,8 +181,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  read whole, line ends counted %7.1f ms (%.1f)\n", read.Fastest(), read.Median());
   std::printf("  load                          %7.1f ms (%.1f)  %.2fx\n", load.Fastest(), load.Median(),
               load.Fastest() / read.Fastest());
-  GoalRow("load of 5M lines, vs reading them whole and counting their line ends", load.Fastest() / read.Fastest(),
-          "x", read.Fastest(), "ms", 1.2, "x");
+  bench::GoalRatio("load of 5M lines, vs reading them whole and counting their line ends", load.Fastest(),
+                   read.Fastest(), 1.2);
 
   hosts::HostsLines lines;
   const std::size_t loadPeak =
@@ -231,7 +220,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               find.Median(), findRatio, find.Fastest() / viaSearch.Fastest());
   std::printf("  Find, any case               %8.1f ms (%.1f)  %.2fx memmem\n", findAnyCase.Fastest(),
               findAnyCase.Median(), findAnyCase.Fastest() / viaMemmem.Fastest());
-  std::printf("  goal: Find within 3x memmem: %s\n", Goal(findRatio <= 3));
+  bench::GoalRatio("Find on the last of 5M lines, vs memmem", find.Fastest(), viaMemmem.Fastest(), 3);
 
   // Delete of the first line moves the whole index; Enter of lines spread over the file.
   Times remove, replace;
@@ -247,9 +236,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               *std::max_element(remove.ms.begin(), remove.ms.end()));
   std::printf("  Enter                        %8.3f ms (%.3f)\n", replace.Median(),
               *std::max_element(replace.ms.begin(), replace.ms.end()));
-  std::printf("  goal: each under 50 ms: %s\n", Goal(slowest < 50));
-  GoalRow("Delete on 5M lines, slowest", *std::max_element(remove.ms.begin(), remove.ms.end()), "ms", 0, "", 10,
-          " ms");
+  bench::GoalAtMost("Delete and Enter on 5M lines, slowest", slowest, 50);
+  bench::GoalAtMost("Delete on 5M lines, slowest", *std::max_element(remove.ms.begin(), remove.ms.end()), 10);
 
   // Delete then Undo of the first line: the index moves whole both ways, against the same two moves
   // of a plain vector of as many 8-byte entries.
@@ -275,8 +263,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               *std::max_element(plainMoves.ms.begin(), plainMoves.ms.end()));
   std::printf("  Delete + Undo                %8.3f ms (%.3f)  %.2fx\n", undo.Median(), undoSlowest,
               undo.Median() / plainMoves.Median());
-  std::printf("  goal: under 50 ms: %s\n", Goal(undoSlowest < 50));
-  GoalRow("Delete then Undo on 5M lines, slowest", undoSlowest, "ms", 0, "", 10, " ms");
+  bench::GoalAtMost("Delete then Undo on 5M lines, slowest", undoSlowest, 50);
+  bench::GoalAtMost("Delete then Undo on 5M lines, slowest, the line model's own goal", undoSlowest, 10);
 
   // The save after those edits rebuilds the buffer from what it wrote, in place when it has room.
   const std::string copy = dir.file("hosts-5m-saved");
@@ -296,10 +284,10 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  peak while saving, edited    %8.1f MB  %.2fx the file (%.1f MB above the lines held)\n",
               static_cast<double>(held + savePeak) / mb, static_cast<double>(held + savePeak) / size,
               static_cast<double>(savePeak) / mb);
-  std::printf("  the program's budget: 1.5x the file + 40 MB = %.1f MB; the model's load peak is %.0f%% of it: %s\n",
-              goal / mb, 100.0 * static_cast<double>(loadPeak) / goal, Goal(static_cast<double>(loadPeak) <= goal));
-  GoalRow("line model's heap held, 5M lines, vs the file", static_cast<double>(held) / size, "x", size / mb,
-          "MB", 1.25, "x");
+  bench::GoalAtMost("line model's heap, 5M lines, peak", static_cast<double>(loadPeak) / mb, goal / mb, "MB",
+                    "1.5x the file + 40 MB");
+  bench::GoalRatio("line model's heap held, 5M lines, vs the file", static_cast<double>(held) / mb, size / mb, 1.25,
+                   "MB");
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ constexpr std::string_view kChangedOutside =
 
 DirectEdit::DirectEdit(Application& app, platform::Services& services, hosts::HostsDocument& document,
                        MainWindowLink& main)
-    : Form(app, DirectEditLayout()), services_(services), document_(document), main_(main), lines_(document.Lines()) {}
+    : FormWith(app, DirectEditLayout()), services_(services), document_(document), main_(main), lines_(document.Lines()) {}
 
 void DirectEdit::Form_Load() {
   // Reading the field runs the main window's start-up when it is not loaded; it shows the path of
@@ -90,7 +90,7 @@ void DirectEdit::Form_Load() {
 }
 
 void DirectEdit::FollowFile() {
-  const std::size_t top = Window().listTopIndex(id::List1);
+  const std::size_t top = Controls().List1.topIndex();
   if (document_.Follow() == hosts::HostsDocument::Followed::Reloaded) ShowListAgain(top);
 }
 
@@ -100,17 +100,17 @@ void DirectEdit::ShowListAgain(std::size_t top) {
   // do nothing until the user picks a line.
   const auto selected = document_.MovedTo(SelectedIndex);
   const auto topNow = document_.MovedTo(top);
-  Window().listClear(id::List1);
+  Controls().List1.clear();
   ShowAllLines();
   if (selected) {
     SelectedIndex = *selected;
   } else {
     SelectedIndex = kNoLine;
-    SetText(id::Text1, "");
+    Controls().Text1.setText("");
     shownInField_.reset();
   }
   ShowSelected();
-  Window().listSetTopIndex(id::List1, topNow.value_or(top));
+  Controls().List1.setTopIndex(topNow.value_or(top));
 }
 
 void DirectEdit::Command1_Click() { LoadList(); }
@@ -118,7 +118,7 @@ void DirectEdit::Command1_Click() { LoadList(); }
 void DirectEdit::LoadList() {
   // The field keeps its text and the line it was put there from: Enter on it untyped does nothing,
   // so it never writes that text over whatever line the index names now.
-  Window().listClear(id::List1);
+  Controls().List1.clear();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
   switch (document_.Load()) {
@@ -134,7 +134,7 @@ void DirectEdit::LoadList() {
 }
 
 void DirectEdit::ShowAllLines() {
-  if (!Window().listSetSource(id::List1, lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
+  if (!Controls().List1.setSource(lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
     // The list could not take that many rows.
     TooLargeToList();
     return;
@@ -142,10 +142,10 @@ void DirectEdit::ShowAllLines() {
   // Room to scroll sideways to the end of the longest lines, measured in place of all of them.
   std::vector<std::string_view> longest;
   for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
-  Window().listWiden(id::List1, longest);
+  Controls().List1.widen(longest);
 }
 
-void DirectEdit::ShowSelected() { Window().listSelect(id::List1, SelectedIndex); }
+void DirectEdit::ShowSelected() { Controls().List1.select(SelectedIndex); }
 
 void DirectEdit::TooLargeToList() {
   document_.Close();
@@ -153,15 +153,15 @@ void DirectEdit::TooLargeToList() {
 }
 
 void DirectEdit::List1_Click() {
-  const auto selected = Window().listSelection(id::List1);
+  const auto selected = Controls().List1.selection();
   if (!selected || *selected >= lines_.Size()) return;
   SelectedIndex = *selected;
-  SetText(id::Text1, lines_.Line(SelectedIndex));
-  shownInField_ = Text(id::Text1);
+  Controls().Text1.setText(lines_.Line(SelectedIndex));
+  shownInField_ = Controls().Text1.text();
 }
 
 void DirectEdit::Enter_Click() {
-  const auto text = Text(id::Text1);
+  const auto text = Controls().Text1.text();
   if (text.empty() || text == shownInField_) return;  // nothing typed: the item stays whole
   // One item is one line of the file: a break would split it into two at the next load.
   if (hosts::HasLineBreak(text)) {
@@ -177,11 +177,11 @@ void DirectEdit::Enter_Click() {
 
 void DirectEdit::Delete_Click() {
   // Only text other than spaces counts: a blank item put into the field does not arm Delete.
-  if (hosts::TrimSpaces(Text(id::Text1)).empty()) return;
+  if (hosts::TrimSpaces(Controls().Text1.text()).empty()) return;
   const auto change = document_.Remove(SelectedIndex);
   if (!change) return;
   ListChanged(*change);
-  SetText(id::Text1, "");
+  Controls().Text1.setText("");
   shownInField_.reset();
   // SelectedIndex now names the line that moved into the gap: the one the next Enter or Delete takes.
   ShowSelected();
@@ -195,7 +195,7 @@ void DirectEdit::exit_Click() {
 
 void DirectEdit::SaveChange_Click() {
   using Side = hosts::HostsDocument::Side;
-  const std::size_t top = Window().listTopIndex(id::List1);
+  const std::size_t top = Controls().List1.topIndex();
   const auto saved = document_.Save(
       [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; },
       [&](std::span<const hosts::MergeConflict> conflicts) {
@@ -255,7 +255,7 @@ void DirectEdit::OnFind(std::string_view text, bool matchCase, bool down) {
 
 void DirectEdit::FindLine() {
   // With no line selected, the whole list from the top (or, searching up, from the bottom).
-  const auto selected = Window().listSelection(id::List1);
+  const auto selected = Controls().List1.selection();
   const std::size_t from = selected ? *selected : lines_.Size();
   const auto found = hosts::FindLine(lines_, findText_, from, findMatchCase_, findDown_);
   if (!found) {
@@ -268,7 +268,7 @@ void DirectEdit::FindLine() {
 void DirectEdit::ShowLine(std::uint64_t index) {
   if (index >= lines_.Size()) return;
   // Exactly what a click on the line does.
-  Window().listSelect(id::List1, static_cast<std::size_t>(index));
+  Controls().List1.select(static_cast<std::size_t>(index));
   List1_Click();
 }
 
@@ -277,24 +277,24 @@ void DirectEdit::ListChanged(const hosts::LineChange& change) {
   // Room to scroll sideways to the end of a line that is now wider than any before.
   const auto widen = [&] {
     const std::string_view line = lines_.Line(index);
-    Window().listWiden(id::List1, std::span(&line, 1));
+    Controls().List1.widen(std::span(&line, 1));
   };
   switch (change.kind) {
     case hosts::LineChangeKind::Text:
-      Window().listInvalidate(id::List1, index);
+      Controls().List1.invalidate(index);
       widen();
       break;
-    case hosts::LineChangeKind::Removed: Window().listRemove(id::List1, index); break;
+    case hosts::LineChangeKind::Removed: Controls().List1.remove(index); break;
     case hosts::LineChangeKind::Inserted:
       // A list short of room for one more row takes them all anew, or says the file is too large.
-      if (!Window().listInsert(id::List1, index)) ShowAllLines();
+      if (!Controls().List1.insert(index)) ShowAllLines();
       else widen();
       break;
   }
 }
 
 std::optional<std::size_t> DirectEdit::MenuLine() {
-  const auto selected = Window().listSelection(id::List1);
+  const auto selected = Controls().List1.selection();
   if (!selected || *selected >= lines_.Size()) return std::nullopt;
   return selected;
 }
@@ -323,8 +323,8 @@ void DirectEdit::SwitchedLine(const std::optional<hosts::LineChange>& change) {
   if (!change) return;
   ListChanged(*change);
   SelectedIndex = change->index;
-  SetText(id::Text1, lines_.Line(change->index));
-  shownInField_ = Text(id::Text1);
+  Controls().Text1.setText(lines_.Line(change->index));
+  shownInField_ = Controls().Text1.text();
 }
 
 void DirectEdit::mnuDisable_Click() {

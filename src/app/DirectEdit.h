@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/DirectEditLayout.h"
 #include "app/Form.h"
 #include "app/WindowLinks.h"
 #include "hosts/file/HostsDocument.h"
@@ -14,7 +15,7 @@
 
 namespace rs::app {
 
-class DirectEdit : public Form, public EditorLink {
+class DirectEdit : public FormWith<DirectEditControls>, public EditorLink {
  public:
   DirectEdit(Application& app, platform::Services& services, hosts::HostsDocument& document,
              MainWindowLink& main);

@@ -57,6 +57,10 @@ const platform::WindowSpec kSpec{
 
 const platform::WindowSpec& DirectEditLayout() { return kSpec; }
 
+DirectEditControls::DirectEditControls(platform::NativeWindow& window)
+    : List1(window.listBox(platform::Laid(kControls, id::List1, ControlKind::ListBox))),
+      Text1(window.textField(platform::Laid(kControls, id::Text1, ControlKind::TextField))) {}
+
 std::span<const platform::PopupItem> DirectEditListMenu() { return kListMenu; }
 
 bool RunDirectEditCommand(DirectEdit& window, int id) {

@@ -28,6 +28,13 @@ inline constexpr int mnuCopy = 314;  // also Ctrl+C on the list
 
 const platform::WindowSpec& DirectEditLayout();
 
+// The direct edit window's controls that its handlers reach, taken from the window as it is made.
+struct DirectEditControls {
+  explicit DirectEditControls(platform::NativeWindow& window);
+  platform::ListBox& List1;
+  platform::TextField& Text1;
+};
+
 // The list's context menu in its order, every entry enabled; separators have id 0.
 std::span<const platform::PopupItem> DirectEditListMenu();
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/ScopeGuard.h"
 
@@ -28,7 +29,13 @@ void Application::dispatch(const std::function<void()>& handler, const Form* sou
   --depth_;
   if (depth_ == 0) source_ = nullptr;
   if (depth_ == 0) {
-    retired_.clear();
+    {
+      // Taken out first: a window going may hand the activation on to another, whose event runs a
+      // handler of its own, and so this again, before the clearing is done.
+      auto retired = std::move(retired_);
+      retired_.clear();
+      retired.clear();
+    }
     if (loaded_ == 0) endProgram();
   }
 }
@@ -63,7 +70,9 @@ void Form::Load() {
   if (window_ || loading_) return;
   loading_ = true;
   const platform::ScopeGuard reset([this] { loading_ = false; });
-  window_ = app_.windows().create(spec_, *this);
+  auto window = app_.windows().create(spec_, *this);
+  BindControls(*window);
+  window_ = std::move(window);
   app_.noteLoaded();
   Form_Load();
 }
@@ -79,6 +88,7 @@ void Form::Hide() {
 
 void Form::Unload() {
   if (!window_) return;
+  UnbindControls();
   app_.noteUnloaded(std::move(window_));
 }
 
@@ -88,10 +98,6 @@ platform::NativeWindow& Form::Window() {
   Load();
   return *window_;
 }
-
-std::string Form::Text(int id) { return Window().text(id); }
-
-void Form::SetText(int id, std::string_view text) { Window().setText(id, text); }
 
 std::string Form::Caption() { return Window().caption(); }
 

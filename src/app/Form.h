@@ -68,9 +68,7 @@ class Form : private platform::WindowEvents {
   // The window's handle, 0 while it is not loaded.
   std::uintptr_t Handle() const { return window_ ? window_->handle() : 0; }
 
-  // Control access loads the window, as reading a control of an unloaded window does.
-  std::string Text(int id);
-  void SetText(int id, std::string_view text);
+  // Caption and control access load the window, as reading a control of an unloaded window does.
   std::string Caption();
   void SetCaption(std::string_view text);
   platform::NativeWindow& Window();
@@ -80,6 +78,10 @@ class Form : private platform::WindowEvents {
   ~Form();
 
   virtual void Form_Load() {}
+  // The window was just made, before Form_Load; and it is about to go. A form takes its controls
+  // from the window in the first and lets go of them in the second.
+  virtual void BindControls(platform::NativeWindow& /*window*/) {}
+  virtual void UnbindControls() {}
   virtual void OnCommand(int id) = 0;
   // The title bar's close box. A window with no handler of its own simply unloads.
   virtual void OnClose() { Unload(); }
@@ -109,6 +111,26 @@ class Form : private platform::WindowEvents {
   const platform::WindowSpec& spec_;
   std::unique_ptr<platform::NativeWindow> window_;
   bool loading_ = false;
+};
+
+// A form whose handlers reach its controls as typed objects. `ControlSet` is made from the window
+// as it is made (`ControlSet(platform::NativeWindow&)`, taking each control by id and kind) and
+// goes with it.
+template <class ControlSet>
+class FormWith : public Form {
+ protected:
+  using Form::Form;
+  // Loads the window when needed, as reading a control of an unloaded window does.
+  ControlSet& Controls() {
+    Window();
+    return *controls_;
+  }
+
+ private:
+  void BindControls(platform::NativeWindow& window) final { controls_.emplace(window); }
+  void UnbindControls() final { controls_.reset(); }
+
+  std::optional<ControlSet> controls_;
 };
 
 }  // namespace rs::app

@@ -18,21 +18,21 @@ constexpr std::string_view kStartupFilter = "Host file (hosts)|hosts*|Programs (
 
 Ravelstone::Ravelstone(Application& app, platform::Services& services, settings::Registry& registry,
                        hosts::HostsDocument& document)
-    : Form(app, RavelstoneLayout()), services_(services), registry_(registry), document_(document) {}
+    : FormWith(app, RavelstoneLayout()), services_(services), registry_(registry), document_(document) {}
 
 void Ravelstone::SetHostFile(std::string path) {
   document_.SetPath(std::move(path));
-  if (Loaded()) SetText(id::HostsFile, document_.Path());
+  if (Loaded()) Controls().HostsFile.setText(document_.Path());
 }
 
-std::string Ravelstone::HostsFileField() { return Text(id::HostsFile); }
+std::string Ravelstone::HostsFileField() { return Controls().HostsFile.text(); }
 
 void Ravelstone::LoadWindowsDirectory() {
   registry_.WindowsDir = hosts::QueryWindowsDirectory(services_.system);
-  SetText(id::Text1, registry_.WindowsDir);
+  Controls().Text1.setText(registry_.WindowsDir);
 }
 
-void Ravelstone::EnsureHostsFile() { hosts::EnsureHostsFileIn(services_.files, Text(id::Text1)); }
+void Ravelstone::EnsureHostsFile() { hosts::EnsureHostsFileIn(services_.files, Controls().Text1.text()); }
 
 void Ravelstone::Form_Load() {
   CommonDialog1 = {};
@@ -43,14 +43,14 @@ void Ravelstone::Form_Load() {
                         .GetSettingString(platform::kHkeyCurrentUser, settings::SettingsKeyPath,
                                           settings::HostsFileValue)
                         .value_or(""));
-  SetText(id::SiteAddressT, "");
-  SetText(id::IPnumberT, "");
+  Controls().SiteAddressT.setText("");
+  Controls().IPnumberT.setText("");
   if (hosts::TrimSpaces(HostFile()).empty()) {
     Box(kStartupMessage, platform::mb::kOkOnly);
     // No starting folder here: the dialog opens where the system places it.
     if (!Browse(kStartupFilter, nullptr)) return;
   }
-  SetText(id::HostsFile, HostFile());
+  Controls().HostsFile.setText(HostFile());
   const auto version = services_.system.programVersion();
   SetCaption("Ravelstone Beta V" + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
              std::to_string(version.revision));
@@ -85,8 +85,8 @@ void Ravelstone::FileNotFound() {
 void Ravelstone::FindFileOpt_Click() { Browse("Host file (hosts)|hosts*|All files (*.*)|*.*", &registry_.WindowsDir); }
 
 void Ravelstone::Clear_Click() {
-  SetText(id::SiteAddressT, "");
-  SetText(id::IPnumberT, "");
+  Controls().SiteAddressT.setText("");
+  Controls().IPnumberT.setText("");
 }
 
 void Ravelstone::exit_Click() { app().endProgram(); }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Form.h"
+#include "app/RavelstoneLayout.h"
 #include "app/WindowLinks.h"
 #include "hosts/file/HostsDocument.h"
 #include "lookup/SiteLookup.h"
@@ -13,7 +14,7 @@
 
 namespace rs::app {
 
-class Ravelstone : public Form, public MainWindowLink {
+class Ravelstone : public FormWith<RavelstoneControls>, public MainWindowLink {
  public:
   Ravelstone(Application& app, platform::Services& services, settings::Registry& registry,
              hosts::HostsDocument& document);

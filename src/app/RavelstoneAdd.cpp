@@ -116,8 +116,8 @@ Restart OfferRestartAsAdministrator(platform::Services& services, Application& a
 }  // namespace
 
 void Ravelstone::ActionButton_Click() {
-  const std::string site(hosts::TrimSpaces(Text(id::SiteAddressT)));
-  const std::string ip(hosts::TrimSpaces(Text(id::IPnumberT)));
+  const std::string site(hosts::TrimSpaces(Controls().SiteAddressT.text()));
+  const std::string ip(hosts::TrimSpaces(Controls().IPnumberT.text()));
   if (site.empty() || ip.empty()) {
     Box(kFieldsEmpty, mb::kStopOk);
     return;
@@ -150,8 +150,8 @@ void Ravelstone::ActionButton_Click() {
       // Written, but a resolver answers the name from the earlier line: say so, and offer that line.
       if (added.earlier) {
         const bool open = Box(EarlierLineText(*added.earlier), mb::kExclamationYesNoDefaultNo, "Site added") == mb::kYes;
-        SetText(id::SiteAddressT, "");
-        SetText(id::IPnumberT, "");
+        Controls().SiteAddressT.setText("");
+        Controls().IPnumberT.setText("");
         if (open) {
           editor_->ShowEditor();
           Hide();
@@ -160,8 +160,8 @@ void Ravelstone::ActionButton_Click() {
         return;
       }
       Box("Site added successfully", mb::kOkOnly, "Site added");
-      SetText(id::SiteAddressT, "");
-      SetText(id::IPnumberT, "");
+      Controls().SiteAddressT.setText("");
+      Controls().IPnumberT.setText("");
       return;
     case AddOutcome::Duplicate:
       if (Box(kEntryExists, mb::kStopYesNoDefaultNo, "Entry Exist") == mb::kYes) {

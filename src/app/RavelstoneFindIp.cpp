@@ -29,8 +29,8 @@ void Ravelstone::RodeVu_Click() {
   });
 
   if (!vbWSAStartup()) return;
-  if (Text(id::SiteAddressT).empty()) vbGetHostName();
-  if (hosts::TrimSpaces(Text(id::SiteAddressT)).empty()) {
+  if (Controls().SiteAddressT.text().empty()) vbGetHostName();
+  if (hosts::TrimSpaces(Controls().SiteAddressT.text()).empty()) {
     Box("No Site Address Specified!", platform::mb::kOkOnly, kErrorTitle);
     vbWSACleanup();
     return;
@@ -42,7 +42,7 @@ void Ravelstone::RodeVu_Click() {
   if (app().ended()) return;  // Exit pressed while the probe let the window handle its events
   vbIcmpCloseHandle();
   if (!vbWSACleanup()) return;
-  if (Text(id::IPnumberT) == "0.0.0.0") {
+  if (Controls().IPnumberT.text() == "0.0.0.0") {
     Box("You need to enter a valid site address or you are not connected to the internet",
                               platform::mb::kOkOnly, "Invalid");
   }
@@ -70,13 +70,13 @@ void Ravelstone::vbGetHostName() {
     Box("WSock32 Error " + std::to_string(local.error), platform::mb::kOkOnly, kErrorTitle);
     return;
   }
-  SetText(id::SiteAddressT, *local.name);
+  Controls().SiteAddressT.setText(*local.name);
 }
 
 void Ravelstone::vbGetHostByName() {
   // A name with letters outside ASCII is asked for in its ASCII form, as browsers ask for it.
-  SetText(id::IPnumberT,
-          findIp_->Resolve(hosts::LookupName(services_.idna, Text(id::SiteAddressT))).value_or("0.0.0.0"));
+  Controls().IPnumberT.setText(
+      findIp_->Resolve(hosts::LookupName(services_.idna, Controls().SiteAddressT.text())).value_or("0.0.0.0"));
 }
 
 bool Ravelstone::vbWSACleanup() {

@@ -7,7 +7,8 @@ namespace rs::app {
 
 inline constexpr std::string_view kHelpTitle = "Ravelstone Help";
 
-// The help's text, lines ending in CR LF, as the help window shows it.
+// The help's text, as the help window shows it: a paragraph to a line, each ending in CR LF; a
+// table's row a tab between its two columns.
 std::string_view RavelstoneHelpText();
 
 }  // namespace rs::app

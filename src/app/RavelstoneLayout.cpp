@@ -52,6 +52,12 @@ const platform::WindowSpec kSpec{"Ravelstone", 4095, 1995, platform::Placement::
 
 const platform::WindowSpec& RavelstoneLayout() { return kSpec; }
 
+RavelstoneControls::RavelstoneControls(platform::NativeWindow& window)
+    : SiteAddressT(window.textField(platform::Laid(kControls, id::SiteAddressT, ControlKind::TextField))),
+      IPnumberT(window.textField(platform::Laid(kControls, id::IPnumberT, ControlKind::TextField))),
+      HostsFile(window.textField(platform::Laid(kControls, id::HostsFile, ControlKind::TextField))),
+      Text1(window.textField(platform::Laid(kControls, id::Text1, ControlKind::TextField))) {}
+
 bool RunRavelstoneCommand(Ravelstone& window, int id) {
   return RunCommand(window, id, kBoundControls, kBoundOptionsItems);
 }

@@ -25,6 +25,16 @@ inline constexpr int FindFileOpt = 203;
 
 const platform::WindowSpec& RavelstoneLayout();
 
+// The main window's controls that its handlers reach, taken from the window as it is made.
+struct RavelstoneControls {
+  explicit RavelstoneControls(platform::NativeWindow& window);
+  platform::TextField& SiteAddressT;
+  platform::TextField& IPnumberT;
+  // Hidden: the hosts file's path, and the Windows directory.
+  platform::TextField& HostsFile;
+  platform::TextField& Text1;
+};
+
 class Ravelstone;
 // Runs the handler bound to the control or menu entry `id`; false when none is.
 bool RunRavelstoneCommand(Ravelstone& window, int id);

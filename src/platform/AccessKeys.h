@@ -11,14 +11,19 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/Window.h"
 
 namespace rs::platform {
 
-// The key a caption marks, upper-cased: the character after the first '&' that is not part of a
-// doubled "&&". None when the caption marks none.
-std::optional<char> AccessKeyOf(std::string_view caption);
+// The key a caption (UTF-8) marks, upper-cased: the character after the first '&' that is not
+// part of a doubled "&&". None when the caption marks none.
+std::optional<char32_t> AccessKeyOf(std::string_view caption);
+
+// The character upper-cased in the scripts that have cases and whose keyboards type access keys
+// (Latin, Greek, Cyrillic, Armenian); any other as it is. Keys match in either case.
+char32_t UpperKey(char32_t c);
 
 // Whether a control of this kind can hold the focus (Tab stops at it).
 bool TakesFocus(ControlKind kind);
@@ -39,6 +44,6 @@ struct KeyOutcome {
 // What the access key `key` (any case) does in a window whose controls are listed in tab order,
 // with the focus on the control `focusedId` (none: the search starts at the first control).
 // Labels and buttons carry keys; hidden fields, text fields and lists do not.
-KeyOutcome DecideAccessKey(std::span<const ControlSpec> controls, std::optional<int> focusedId, char key);
+KeyOutcome DecideAccessKey(std::span<const ControlSpec> controls, std::optional<int> focusedId, char32_t key);
 
 }  // namespace rs::platform

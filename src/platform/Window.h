@@ -102,9 +102,79 @@ class WindowEvents {
   ~WindowEvents() = default;
 };
 
+// A control's text: a field's contents, a label's or a button's caption.
+class TextControl {
+ public:
+  virtual std::string text() const = 0;
+  virtual void setText(std::string_view text) = 0;
+
+ protected:
+  ~TextControl() = default;
+};
+
+// A text field, shown or hidden (storage only).
+class TextField : public TextControl {
+ protected:
+  ~TextField() = default;
+};
+
+class Label : public TextControl {
+ protected:
+  ~Label() = default;
+};
+
+// Its presses arrive as WindowEvents::onCommand with its id.
+class Button : public TextControl {
+ protected:
+  ~Button() = default;
+};
+
+// Single-selection, unsorted list. It holds no copy of its rows: it asks `rows` for each one it
+// shows, so the owner tells it of every change. Its selection changes by the user arrive as
+// WindowEvents::onCommand with its id.
+class ListBox {
+ public:
+  // Shows `count` rows from `rows`, none selected, with no room to scroll sideways yet. False when
+  // the list cannot hold that many: it is left with no rows and no source, as after clear().
+  virtual bool setSource(std::size_t count, ListRows rows) = 0;
+  virtual void clear() = 0;  // no rows, no source, no room to scroll sideways
+  // The list makes room to scroll sideways far enough that each of `rows` shows whole, in its own
+  // font as it draws them; it keeps any wider room it already has.
+  virtual void widen(std::span<const std::string_view> rows) = 0;
+  // The row's text changed; for a row the list does not have, nothing happens.
+  virtual void invalidate(std::size_t index) = 0;
+  // Later rows move up by one; for a row the list does not have, nothing happens.
+  virtual void remove(std::size_t index) = 0;
+  // A row comes in at `index` (at most the count), later rows move down by one. False when the
+  // list cannot hold another row; it is left as it was.
+  virtual bool insert(std::size_t index) = 0;
+  // Selects the row and scrolls it into view; a row the list does not have leaves none selected.
+  // Reports no event, as a program's own change.
+  virtual void select(std::size_t index) = 0;
+  virtual std::size_t count() const = 0;
+  virtual bool isSelected(std::size_t index) const = 0;
+  // The selected row, if any: the same answer as asking each row in turn, only quicker.
+  virtual std::optional<std::size_t> selection() const = 0;
+  // The row at the top of the list's view, and scrolling the view to put a row there.
+  virtual std::size_t topIndex() const = 0;
+  virtual void setTopIndex(std::size_t index) = 0;
+
+ protected:
+  ~ListBox() = default;
+};
+
+// `id` when the layout's table lays a control of `kind` under it (a hidden field counts as a text
+// field); in a constant expression anything else stops the build, so a form's controls are
+// checked against its table before the program ever runs.
+consteval int Laid(std::span<const ControlSpec> controls, int id, ControlKind kind) {
+  for (const ControlSpec& c : controls) {
+    const bool field = kind == ControlKind::TextField && c.kind == ControlKind::HiddenTextField;
+    if (c.id == id && (c.kind == kind || field)) return id;
+  }
+  throw "the layout has no control of that kind with that id";
+}
+
 // One real window with its controls. Created hidden; destroying the object destroys the window.
-// An id that names no control of the window (for the list operations, no list) is a mistake in
-// the program, not a failure of the system: those calls throw std::invalid_argument.
 class NativeWindow {
  public:
   virtual ~NativeWindow() = default;
@@ -115,36 +185,14 @@ class NativeWindow {
   virtual void setCaption(std::string_view text) = 0;
   virtual std::string caption() const = 0;
 
-  // Text fields, labels and buttons. Texts are in the ANSI code page.
-  virtual std::string text(int id) const = 0;
-  virtual void setText(int id, std::string_view text) = 0;
-
-  // Single-selection, unsorted list. It holds no copy of its rows: it asks `rows` for each one
-  // it shows, so the owner tells it of every change.
-  // Shows `count` rows from `rows`, none selected, with no room to scroll sideways yet. False when
-  // the list cannot hold that many: it is left with no rows and no source, as after listClear.
-  virtual bool listSetSource(int id, std::size_t count, ListRows rows) = 0;
-  virtual void listClear(int id) = 0;  // no rows, no source, no room to scroll sideways
-  // The list makes room to scroll sideways far enough that each of `rows` shows whole, in its own
-  // font as it draws them; it keeps any wider room it already has.
-  virtual void listWiden(int id, std::span<const std::string_view> rows) = 0;
-  // The row's text changed; for a row the list does not have, nothing happens.
-  virtual void listInvalidate(int id, std::size_t index) = 0;
-  // Later rows move up by one; for a row the list does not have, nothing happens.
-  virtual void listRemove(int id, std::size_t index) = 0;
-  // A row comes in at `index` (at most the count), later rows move down by one. False when the
-  // list cannot hold another row; it is left as it was.
-  virtual bool listInsert(int id, std::size_t index) = 0;
-  // Selects the row and scrolls it into view; a row the list does not have leaves none selected.
-  // Reports no event, as a program's own change.
-  virtual void listSelect(int id, std::size_t index) = 0;
-  virtual std::size_t listCount(int id) const = 0;
-  virtual bool listIsSelected(int id, std::size_t index) const = 0;
-  // The selected row, if any: the same answer as asking each row in turn, only quicker.
-  virtual std::optional<std::size_t> listSelection(int id) const = 0;
-  // The row at the top of the list's view, and scrolling the view to put a row there.
-  virtual std::size_t listTopIndex(int id) const = 0;
-  virtual void listSetTopIndex(int id, std::size_t index) = 0;
+  // The controls the window made from its layout, by id and kind; each lives as long as the
+  // window. An id that names no control of that kind is a mistake in the program, not a failure
+  // of the system: these throw std::invalid_argument. A form takes its controls once, as the
+  // window is made, so such a mistake shows there and not at a click.
+  virtual TextField& textField(int id) = 0;
+  virtual Label& label(int id) = 0;
+  virtual Button& button(int id) = 0;
+  virtual ListBox& listBox(int id) = 0;
 
   // Reports WindowEvents::onTimer every `period` from now on, until the window is destroyed.
   virtual void startTimer(std::chrono::milliseconds period) = 0;

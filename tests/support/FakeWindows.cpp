@@ -2,14 +2,79 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 namespace rs::test {
 
+bool FakeList::setSource(std::size_t count, platform::ListRows rows) {
+  clear();
+  if (count > system_.listCapacity) return false;
+  count_ = count;
+  rows_ = std::move(rows);
+  return true;
+}
+
+void FakeList::clear() {
+  count_ = 0;
+  rows_ = nullptr;
+  selection_.reset();
+  top_ = width_ = measured_ = 0;
+}
+
+void FakeList::invalidate(std::size_t index) {
+  EXPECT_LT(index, count_) << "invalidating a row that is not in the list";
+}
+
+void FakeList::widen(std::span<const std::string_view> rows) {
+  for (const auto row : rows) {
+    // As the real list draws it: to its NUL, a tab on to the next stop of 8 characters.
+    std::size_t columns = 0;
+    for (const char c : row.substr(0, row.find('\0'))) columns = c == '\t' ? (columns / 8 + 1) * 8 : columns + 1;
+    width_ = std::max(width_, columns);
+    ++measured_;
+  }
+}
+
+void FakeList::remove(std::size_t index) {
+  if (index >= count_) return;
+  --count_;
+  if (selection_ && *selection_ == index) selection_.reset();
+  else if (selection_ && *selection_ > index) --*selection_;
+}
+
+bool FakeList::insert(std::size_t index) {
+  EXPECT_LE(index, count_) << "inserting a row past the end of the list";
+  if (count_ + 1 > system_.listCapacity) return false;
+  ++count_;
+  if (selection_ && *selection_ >= index) ++*selection_;
+  return true;
+}
+
+void FakeList::select(std::size_t index) {
+  if (index < count_) selection_ = index;
+  else selection_.reset();
+  // Into view, as a list box of ten rows scrolls it.
+  if (selection_ && (*selection_ < top_ || *selection_ >= top_ + 10)) top_ = *selection_;
+}
+
+void FakeList::setTopIndex(std::size_t index) {
+  if (index < count_) top_ = index;
+}
+
+std::string FakeList::row(std::size_t index) const {
+  // The real list asks only for rows it has.
+  if (index >= count_ || !rows_) return {};
+  return std::string(rows_(index));
+}
+
 FakeWindow::FakeWindow(FakeWindowSystem& system, const platform::WindowSpec& spec, platform::WindowEvents& events)
     : system_(system), spec_(spec), events_(events), handle_(system.nextHandle_ += 0x10), caption_(spec.caption) {
-  for (const auto& c : spec.controls) texts_[c.id] = std::string(c.caption);
+  for (const auto& c : spec.controls) {
+    if (c.kind == platform::ControlKind::ListBox) lists_[c.id] = std::make_unique<FakeList>(system);
+    else texts_[c.id] = std::make_unique<FakeText>(c.caption);
+  }
   system_.live_.push_back(this);
 }
 
@@ -21,61 +86,38 @@ const platform::ControlSpec& FakeWindow::control(int id) const {
   throw std::invalid_argument("no control " + std::to_string(id) + " in window " + std::string(spec_.caption));
 }
 
-std::string FakeWindow::text(int id) const {
-  control(id);
-  return texts_.at(id);
+FakeText& FakeWindow::textOf(int id) const {
+  const auto it = texts_.find(id);
+  if (it == texts_.end()) throw std::invalid_argument("no text control " + std::to_string(id));
+  return *it->second;
 }
 
-void FakeWindow::setText(int id, std::string_view text) {
-  control(id);
-  // A real control takes its text as a C string: it ends at the first NUL.
-  texts_[id] = std::string(text.substr(0, text.find('\0')));
+FakeList& FakeWindow::fakeList(int id) const {
+  const auto it = lists_.find(id);
+  if (it == lists_.end()) throw std::invalid_argument("no list " + std::to_string(id));
+  return *it->second;
 }
 
-const FakeWindow::List* FakeWindow::list(int id) const {
-  auto it = lists_.find(id);
-  return it == lists_.end() ? nullptr : &it->second;
+platform::TextField& FakeWindow::textField(int id) {
+  const auto kind = control(id).kind;
+  if (kind != platform::ControlKind::TextField && kind != platform::ControlKind::HiddenTextField)
+    throw std::invalid_argument("control " + std::to_string(id) + " is no text field");
+  return textOf(id);
 }
 
-bool FakeWindow::listSetSource(int id, std::size_t count, platform::ListRows rows) {
-  control(id);
-  if (count > system_.listCapacity) {
-    lists_[id] = {};
-    return false;
-  }
-  lists_[id] = {count, std::move(rows), std::nullopt};
-  return true;
+platform::Label& FakeWindow::label(int id) {
+  if (control(id).kind != platform::ControlKind::Label)
+    throw std::invalid_argument("control " + std::to_string(id) + " is no label");
+  return textOf(id);
 }
 
-void FakeWindow::listClear(int id) { lists_[id] = {}; }
-
-void FakeWindow::listInvalidate(int id, std::size_t index) {
-  EXPECT_LT(index, listCount(id)) << "invalidating a row that is not in the list";
+platform::Button& FakeWindow::button(int id) {
+  if (control(id).kind != platform::ControlKind::Button)
+    throw std::invalid_argument("control " + std::to_string(id) + " is no button");
+  return textOf(id);
 }
 
-void FakeWindow::listWiden(int id, std::span<const std::string_view> rows) {
-  control(id);
-  auto& l = lists_[id];
-  for (const auto row : rows) {
-    l.width = std::max(l.width, row.substr(0, row.find('\0')).size());
-    ++l.measured;
-  }
-}
-
-std::size_t FakeWindow::listWidth(int listId) const {
-  const List* l = list(listId);
-  return l ? l->width : 0;
-}
-
-std::size_t FakeWindow::listMeasured(int listId) const {
-  const List* l = list(listId);
-  return l ? l->measured : 0;
-}
-
-std::size_t FakeWindow::listCount(int id) const {
-  const List* l = list(id);
-  return l ? l->count : 0;
-}
+std::string FakeWindow::text(int id) const { return textOf(id).text(); }
 
 std::vector<std::string> FakeWindow::items(int listId) const {
   std::vector<std::string> out;
@@ -83,62 +125,9 @@ std::vector<std::string> FakeWindow::items(int listId) const {
   return out;
 }
 
-std::string FakeWindow::item(int listId, std::size_t index) const {
-  const List* l = list(listId);
-  // The real list asks only for rows it has.
-  if (!l || index >= l->count || !l->rows) return {};
-  return std::string(l->rows(index));
-}
-
-void FakeWindow::listRemove(int id, std::size_t index) {
-  auto& l = lists_[id];
-  if (index >= l.count) return;
-  --l.count;
-  auto& sel = l.selection;
-  if (sel && *sel == index) sel.reset();
-  else if (sel && *sel > index) --*sel;
-}
-
-bool FakeWindow::listInsert(int id, std::size_t index) {
-  auto& l = lists_[id];
-  EXPECT_LE(index, l.count) << "inserting a row past the end of the list";
-  if (l.count + 1 > system_.listCapacity) return false;
-  ++l.count;
-  if (l.selection && *l.selection >= index) ++*l.selection;
-  return true;
-}
-
-void FakeWindow::listSelect(int id, std::size_t index) {
-  auto& l = lists_[id];
-  if (index < l.count) l.selection = index;
-  else l.selection.reset();
-  // Into view, as a list box of ten rows scrolls it.
-  if (l.selection && (*l.selection < l.top || *l.selection >= l.top + 10)) l.top = *l.selection;
-}
-
-std::size_t FakeWindow::listTopIndex(int id) const {
-  const List* l = list(id);
-  return l ? l->top : 0;
-}
-
-void FakeWindow::listSetTopIndex(int id, std::size_t index) {
-  auto& l = lists_[id];
-  if (index < l.count) l.top = index;
-}
-
-bool FakeWindow::listIsSelected(int id, std::size_t index) const {
-  const List* l = list(id);
-  return l && l->selection == index;
-}
-
-std::optional<std::size_t> FakeWindow::listSelection(int id) const {
-  const List* l = list(id);
-  return l ? l->selection : std::nullopt;
-}
-
 void FakeWindow::select(int listId, std::size_t index) {
   ASSERT_LT(index, listCount(listId)) << "selecting an item that is not in the list";
-  lists_[listId].selection = index;
+  fakeList(listId).pick(index);
   events_.onCommand(listId);
 }
 
@@ -165,7 +154,7 @@ void FakeWindow::rightClick(int listId, std::size_t index, std::optional<int> ch
   ASSERT_LT(index, listCount(listId)) << "right-clicking a row that is not in the list";
   focus_ = listId;
   // As a click: a row that was not selected yet reports the change.
-  if (lists_[listId].selection != index) select(listId, index);
+  if (listSelection(listId) != index) select(listId, index);
   menuKey(listId, choose);
 }
 

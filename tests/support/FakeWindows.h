@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,6 +19,54 @@ namespace rs::test {
 
 class FakeWindowSystem;
 
+// A field's, label's or button's text, as plain string.
+class FakeText final : public platform::TextField, public platform::Label, public platform::Button {
+ public:
+  explicit FakeText(std::string_view text) : text_(text) {}
+  std::string text() const override { return text_; }
+  // A real control takes its text as a C string: it ends at the first NUL.
+  void setText(std::string_view text) override { text_ = std::string(text.substr(0, text.find('\0'))); }
+
+ private:
+  std::string text_;
+};
+
+// A list's rows as a count and the source it reads them from.
+class FakeList final : public platform::ListBox {
+ public:
+  explicit FakeList(const FakeWindowSystem& system) : system_(system) {}
+  bool setSource(std::size_t count, platform::ListRows rows) override;
+  void clear() override;
+  void widen(std::span<const std::string_view> rows) override;
+  void invalidate(std::size_t index) override;
+  void remove(std::size_t index) override;
+  bool insert(std::size_t index) override;
+  void select(std::size_t index) override;
+  std::size_t count() const override { return count_; }
+  bool isSelected(std::size_t index) const override { return selection_ == index; }
+  std::optional<std::size_t> selection() const override { return selection_; }
+  std::size_t topIndex() const override { return top_; }
+  void setTopIndex(std::size_t index) override;
+
+  // The row as the list shows it, read through its source.
+  std::string row(std::size_t index) const;
+  // A person's click on the row: it is selected, nothing reported yet.
+  void pick(std::size_t index) { selection_ = index; }
+  // The room to scroll sideways, in characters: the longest row (to its NUL, as shown, a tab up
+  // to the next stop of 8) the list was widened for since its last source. And how many rows it
+  // measured for that.
+  std::size_t width() const { return width_; }
+  std::size_t measured() const { return measured_; }
+
+ private:
+  const FakeWindowSystem& system_;
+  std::size_t count_ = 0;
+  platform::ListRows rows_;
+  std::optional<std::size_t> selection_;
+  std::size_t top_ = 0;
+  std::size_t width_ = 0, measured_ = 0;
+};
+
 class FakeWindow final : public platform::NativeWindow {
  public:
   FakeWindow(FakeWindowSystem& system, const platform::WindowSpec& spec, platform::WindowEvents& events);
@@ -28,28 +77,27 @@ class FakeWindow final : public platform::NativeWindow {
   bool visible() const override { return visible_; }
   void setCaption(std::string_view text) override { caption_ = text; }
   std::string caption() const override { return caption_; }
-  std::string text(int id) const override;
-  void setText(int id, std::string_view text) override;
-  bool listSetSource(int id, std::size_t count, platform::ListRows rows) override;
-  void listClear(int id) override;
-  void listInvalidate(int id, std::size_t index) override;
-  void listWiden(int id, std::span<const std::string_view> rows) override;
-  void listRemove(int id, std::size_t index) override;
-  bool listInsert(int id, std::size_t index) override;
-  void listSelect(int id, std::size_t index) override;
-  std::size_t listCount(int id) const override;
-  bool listIsSelected(int id, std::size_t index) const override;
-  std::optional<std::size_t> listSelection(int id) const override;
-  std::size_t listTopIndex(int id) const override;
-  void listSetTopIndex(int id, std::size_t index) override;
+  platform::TextField& textField(int id) override;
+  platform::Label& label(int id) override;
+  platform::Button& button(int id) override;
+  platform::ListBox& listBox(int id) override { return fakeList(id); }
   void startTimer(std::chrono::milliseconds period) override { timer = period; }
   void openFind(std::string_view text, bool matchCase, bool down) override;
   std::optional<int> popupMenu(std::span<const platform::PopupItem> items) override;
   std::uintptr_t handle() const override { return handle_; }
 
+  // What a person sees of a control, by its id: a field's, label's or button's text.
+  std::string text(int id) const;
+  // The list's count, selection and top row as it shows them.
+  std::size_t listCount(int id) const { return fakeList(id).count(); }
+  std::optional<std::size_t> listSelection(int id) const { return fakeList(id).selection(); }
+  bool listIsSelected(int id, std::size_t index) const { return fakeList(id).isSelected(index); }
+  std::size_t listTopIndex(int id) const { return fakeList(id).topIndex(); }
+  void listSetTopIndex(int id, std::size_t index) { fakeList(id).setTopIndex(index); }
+
   // What a person does.
   void click(int id) { events_.onCommand(id); }
-  void type(int id, std::string_view text) { setText(id, text); }
+  void type(int id, std::string_view text) { textOf(id).setText(text); }
   void select(int listId, std::size_t index);  // selects, then reports the click
   void close() { events_.onClose(); }
   // The window comes to the front; its timer runs out.
@@ -72,11 +120,10 @@ class FakeWindow final : public platform::NativeWindow {
 
   // The rows as the list shows them, each read through the list's source.
   std::vector<std::string> items(int listId) const;
-  std::string item(int listId, std::size_t index) const;
-  // The room to scroll sideways, in characters: the longest row (to its NUL, as shown) the list
-  // was widened for since its last source. And how many rows it measured for that.
-  std::size_t listWidth(int listId) const;
-  std::size_t listMeasured(int listId) const;
+  std::string item(int listId, std::size_t index) const { return fakeList(listId).row(index); }
+  // The list's room to scroll sideways, as FakeList::width and measured count it.
+  std::size_t listWidth(int listId) const { return fakeList(listId).width(); }
+  std::size_t listMeasured(int listId) const { return fakeList(listId).measured(); }
 
   // Each opening of the Find dialog, with what it was preset with.
   struct FindDialog {
@@ -96,6 +143,9 @@ class FakeWindow final : public platform::NativeWindow {
 
  private:
   const platform::ControlSpec& control(int id) const;
+  // The control by id and kind; a throw, as the real window's, for an id of no such control.
+  FakeText& textOf(int id) const;
+  FakeList& fakeList(int id) const;
 
   FakeWindowSystem& system_;
   const platform::WindowSpec& spec_;
@@ -103,16 +153,9 @@ class FakeWindow final : public platform::NativeWindow {
   std::uintptr_t handle_;
   bool visible_ = false;
   std::string caption_;
-  std::map<int, std::string> texts_;
-  struct List {
-    std::size_t count = 0;
-    platform::ListRows rows;
-    std::optional<std::size_t> selection;
-    std::size_t top = 0;
-    std::size_t width = 0, measured = 0;
-  };
-  const List* list(int id) const;
-  std::map<int, List> lists_;
+  // Made from the layout with the window, as the real one makes its controls.
+  std::map<int, std::unique_ptr<FakeText>> texts_;
+  std::map<int, std::unique_ptr<FakeList>> lists_;
   bool findOpen_ = false;
   int focus_ = 0;
   std::optional<int> menuChoice_;

@@ -28,7 +28,7 @@ void ExpectSoundLayout(const platform::WindowSpec& spec) {
   }
   for (const auto& menu : spec.menus) {
     SCOPED_TRACE(std::string(menu.caption));
-    std::set<char> keys;
+    std::set<char32_t> keys;
     for (const auto& item : menu.items) {
       unique(item.id);
       const auto key = AccessKeyOf(item.caption);
@@ -60,8 +60,8 @@ std::vector<int> FocusOrder(const platform::WindowSpec& spec) {
   return order;
 }
 
-std::map<char, std::vector<int>> SharedAccessKeys(const platform::WindowSpec& spec) {
-  std::map<char, std::vector<int>> carriers;
+std::map<char32_t, std::vector<int>> SharedAccessKeys(const platform::WindowSpec& spec) {
+  std::map<char32_t, std::vector<int>> carriers;
   for (const int id : TabOrder(spec)) {
     if (const auto key = AccessKeyOf(CaptionOf(spec, id))) carriers[*key].push_back(id);
   }

@@ -20,7 +20,7 @@ std::vector<int> TabOrder(const platform::WindowSpec& spec);
 std::vector<int> FocusOrder(const platform::WindowSpec& spec);
 
 // Each access key that more than one control carries, with those controls' ids in tab order.
-std::map<char, std::vector<int>> SharedAccessKeys(const platform::WindowSpec& spec);
+std::map<char32_t, std::vector<int>> SharedAccessKeys(const platform::WindowSpec& spec);
 
 // The caption of the control `id`; the test fails when there is no such control.
 std::string_view CaptionOf(const platform::WindowSpec& spec, int id);

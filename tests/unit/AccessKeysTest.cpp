@@ -41,14 +41,15 @@ void PrintTo(const KeyOutcome& o, std::ostream* os) {
 namespace rs {
 namespace {
 
-std::string Describe(std::optional<int> from, char key) {
-  return std::string("key ") + key + " from " + (from ? std::to_string(*from) : std::string("no focus"));
+std::string Describe(std::optional<int> from, char32_t key) {
+  return "key U+" + std::to_string(static_cast<unsigned>(key)) + " from " +
+         (from ? std::to_string(*from) : std::string("no focus"));
 }
 
 TEST(AccessKeyOf, IsTheLetterAfterTheFirstSingleAmpersand) {
   const struct {
     const char* caption;
-    std::optional<char> key;
+    std::optional<char32_t> key;
   } cases[] = {
       {"&Exit", 'E'},
       {"&Delete ", 'D'},
@@ -61,6 +62,13 @@ TEST(AccessKeyOf, IsTheLetterAfterTheFirstSingleAmpersand) {
       {"a&&&b", 'B'},
       {"trailing&", std::nullopt},
       {"&1st", '1'},
+      // Any script: the character after the ampersand, upper-cased where its script has cases.
+      {"&\xc3\xa9tat", U'\u00c9'},        // "&état"
+      {"&\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb", U'\u0424'},  // "&файл"
+      {"\xd0\x9f&\xd1\x80\xd0\xb0\xd0\xb2\xd0\xba\xd0\xb0", U'\u0420'},  // "П&равка"
+      {"&\xcf\x89", U'\u03a9'},          // "&ω"
+      {"&\xe7\xb7\xa8\xe9\x9b\x86", U'\u7de8'},  // "&編集": no cases
+      {"&\x80x", U'\u0080'},              // a byte that is no UTF-8 stands for itself
   };
   for (const auto& c : cases) EXPECT_EQ(AccessKeyOf(c.caption), c.key) << c.caption;
 }
@@ -143,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(BothWindows, AccessKeys,
 
 // Labels, doubled ampersands and hidden fields, on a small window of their own.
 TEST(AccessKeyLabels, HandTheirKeyOnAndOnlyRealKeysCount) {
-  const std::array<platform::ControlSpec, 9> controls{{
+  const std::array<platform::ControlSpec, 11> controls{{
       {1, ControlKind::Label, "&Name", 0, 0, 0, 0, 0},
       {2, ControlKind::TextField, "", 0, 0, 0, 0, 1},
       {3, ControlKind::Button, "&Save", 0, 0, 0, 0, 2},
@@ -152,11 +160,13 @@ TEST(AccessKeyLabels, HandTheirKeyOnAndOnlyRealKeysCount) {
       {6, ControlKind::Button, "Salt && &Pepper", 0, 0, 0, 0, 5},
       {7, ControlKind::Button, "Rock && Roll", 0, 0, 0, 0, 6},
       {8, ControlKind::HiddenTextField, "&Hidden", 0, 0, 0, 0, 7},
-      {9, ControlKind::Label, "&Wrap", 0, 0, 0, 0, 8},
+      {10, ControlKind::Button, "&\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb", 0, 0, 0, 0, 8},  // "&Файл"
+      {11, ControlKind::Button, "&\xc3\x89tat", 0, 0, 0, 0, 9},                      // "&État"
+      {9, ControlKind::Label, "&Wrap", 0, 0, 0, 0, 10},
   }};
   const struct {
     std::optional<int> from;
-    char key;
+    char32_t key;
     KeyOutcome outcome;
   } cases[] = {
       {std::nullopt, 'N', Focus(2)},  // a label's unique key focuses the field after it
@@ -168,6 +178,9 @@ TEST(AccessKeyLabels, HandTheirKeyOnAndOnlyRealKeysCount) {
       {2, 'R', kNothing},
       {2, 'H', kNothing},  // a hidden field carries nothing
       {5, 'W', Focus(2)},  // the last label hands its key round to the first field
+      {2, U'\u0444', Press(10)},  // Alt+ф presses "&Файл", either case
+      {2, U'\u0424', Press(10)},
+      {2, U'\u00e9', Press(11)},  // Alt+é presses "&État"
   };
   for (const auto& c : cases)
     EXPECT_EQ(DecideAccessKey(controls, c.from, c.key), c.outcome) << Describe(c.from, c.key);

@@ -105,7 +105,7 @@ TEST_F(DirectEditWindow, LayoutInTabOrderWithExitFirst) {
   EXPECT_EQ(test::TabOrder(spec), (std::vector<int>{id::Exit, id::List1, id::Text1, id::Label1, id::Delete,
                                                     id::Enter, id::SaveChange, id::Command1}));
   // "&Exit" and "&Enter" both mark E: the key moves between them and presses neither.
-  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char, std::vector<int>>{{'E', {id::Exit, id::Enter}}}));
+  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char32_t, std::vector<int>>{{U'E', {id::Exit, id::Enter}}}));
   EXPECT_EQ(test::CaptionOf(spec, id::Label1), "Edit  Entry");
   EXPECT_EQ(test::CaptionOf(spec, id::Delete), "&Delete ");
 }
@@ -173,7 +173,7 @@ TEST_F(DirectEditWindow, SelectingPutsTheItemsExactTextInTheEditField) {
   EXPECT_EQ(List().size(), 4u);
   // A click that reports no selection changes nothing.
   w.type(id::Text1, "typed");
-  w.listClear(id::List1);
+  w.listBox(id::List1).clear();
   w.click(id::List1);
   EXPECT_EQ(p.directEdit.SelectedIndex, 2u);
   EXPECT_EQ(w.text(id::Text1), "typed");
@@ -309,7 +309,7 @@ TEST_F(DirectEditWindow, RefreshRestoresTheListAndKeepsSelectionAndField) {
   EXPECT_EQ(p.directEdit.SelectedIndex, 1u);
   EXPECT_EQ(w.text(id::Text1), "still typed");
   // A Refresh reads the path it has: not the main window's field again.
-  p.MainWindow().setText(main_id::HostsFile, p.dir.file("other"));
+  p.MainWindow().type(main_id::HostsFile, p.dir.file("other"));
   test::WriteBytes(hosts, "new\n");
   w.click(id::Command1);
   EXPECT_EQ(List(), Items{"new"});
@@ -354,6 +354,10 @@ TEST_F(DirectEditWindow, TheListScrollsSidewaysToItsLongestLineMeasuringOnlyAFew
   test::WriteBytes(hosts, "127.0.0.1 localhost\r\n");
   w.click(id::Command1);
   EXPECT_EQ(w.listWidth(id::List1), 19u);
+  // A tab reaches on to the next stop, as the list draws it.
+  test::WriteBytes(hosts, "127.0.0.1\tlocalhost\r\n");
+  w.click(id::Command1);
+  EXPECT_EQ(w.listWidth(id::List1), 25u);
   w.click(id::Exit);
   test::WriteBytes(hosts, "");
   p.MainWindow().click(main_id::EditFile);

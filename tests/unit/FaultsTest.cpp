@@ -129,7 +129,7 @@ TEST(Faults, AddOfADuplicateChangesNothingWhicheverStepFails) {
       EXPECT_EQ(r.Bytes(), file);
       EXPECT_EQ(r.Folder(), kHostsAndWindows);
       EXPECT_EQ(r.p.EditorLoaded(), questioned && answer == mb::kYes);
-      EXPECT_EQ(r.p.main.Text(main_id::IPnumberT), "10.0.0.1");
+      EXPECT_EQ(r.Main().text(main_id::IPnumberT), "10.0.0.1");
     }).fail();
   }
 }

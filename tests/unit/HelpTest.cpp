@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/Program.h"
 #include "support/Texts.h"
@@ -81,6 +82,7 @@ TEST(Help, TheViewerOnlyForAFileAtTheFixedPathElseTheProgramsOwnHelp) {
       EXPECT_TRUE(s.p.dialogs.helps.empty()) << "the system's viewer is not started";
       ASSERT_EQ(s.p.help.shown.size(), 1u);
       EXPECT_EQ(s.p.help.shown[0].title, test::kHelpTitle);
+      EXPECT_EQ(s.p.help.shown[0].beside, s.p.MainWindow().handle()) << "opens beside the main window";
     }
     // Nothing taken from the main window, and no box.
     EXPECT_TRUE(s.p.MainWindow().visible());
@@ -101,6 +103,16 @@ TEST(Help, TheProgramsOwnHelpExplainsEachCommandTheEditorsKeysAndWhereTheFileIs)
   // Lines as an edit control shows them: CR LF, never a bare LF.
   for (std::size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
     ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare LF at " << i;
+  // The editor's keys as a table: each row a key, one tab, and what it does.
+  std::vector<std::string> keys;
+  for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = text.substr(start, end - start);
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    EXPECT_EQ(line.find('\t', tab + 1), std::string::npos) << line;
+    keys.push_back(line.substr(0, tab));
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"Ctrl+F", "F3", "Ctrl+Z", "Ctrl+C", "Shift+F10"}));
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(MainWindow, LayoutTabOrderAndHiddenFields) {
   EXPECT_EQ(test::FocusOrder(spec), (std::vector<int>{id::SiteAddressT, id::RodeVU, id::ActionButton, id::Clear,
                                                       id::Exit, id::Help, id::EditFile, id::IPnumberT}));
   // "&Exit" and "&Edit file" both mark E; every other key is one control's.
-  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char, std::vector<int>>{{'E', {id::Exit, id::EditFile}}}));
+  EXPECT_EQ(test::SharedAccessKeys(spec), (std::map<char32_t, std::vector<int>>{{U'E', {id::Exit, id::EditFile}}}));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "platform/win32/Clipboard.h"
 
-#include <climits>
 #include <cstring>
+#include <string>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
@@ -57,29 +58,16 @@ class OpenClipboard {
 }  // namespace
 
 bool Win32Clipboard::setText(std::uintptr_t owner, std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  if (text.size() >= INT_MAX / 2) return false;
-  const int length = static_cast<int>(text.size());
-  // Both forms are made before the clipboard is touched: a failure leaves it as it was.
-  const int wide = length == 0 ? 0 : ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, nullptr, 0);
-  if (length > 0 && wide == 0) return false;
-  ClipboardMemory ansi(text.size() + 1);
-  ClipboardMemory unicode((static_cast<std::size_t>(wide) + 1) * sizeof(wchar_t));
-  if (!ansi || !unicode) return false;
-  const bool filled = ansi.fill([&](void* at) {
-    auto* bytes = static_cast<char*>(at);
-    std::memcpy(bytes, text.data(), text.size());
-    bytes[text.size()] = '\0';
-  }) && unicode.fill([&](void* at) {
-    auto* chars = static_cast<wchar_t*>(at);
-    if (wide > 0) ::MultiByteToWideChar(CP_ACP, 0, text.data(), length, chars, wide);
-    chars[wide] = L'\0';
-  });
-  if (!filled) return false;
+  const std::wstring wide = ::platform::win32::Widen(text.substr(0, text.find('\0')));
+  // Made before the clipboard is touched: a failure leaves it as it was.
+  ClipboardMemory unicode((wide.size() + 1) * sizeof(wchar_t));
+  if (!unicode || !unicode.fill([&](void* at) {
+        std::memcpy(at, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+      }))
+    return false;
   OpenClipboard open(reinterpret_cast<HWND>(owner));
   if (!open || !::EmptyClipboard()) return false;
-  // The system would make either form from the other; offering both keeps the exact text in each.
-  return ansi.handTo(CF_TEXT) && unicode.handTo(CF_UNICODETEXT);
+  return unicode.handTo(CF_UNICODETEXT);
 }
 
 }  // namespace rs::platform::win32

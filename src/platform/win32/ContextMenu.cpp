@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/win32/Utf16.h"
+
 namespace rs::platform::win32 {
 
 namespace {
@@ -30,13 +32,13 @@ MenuRequest ListMenuRequest(HWND list, LPARAM lParam) {
     request.at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     POINT inList = request.at;
     ::ScreenToClient(list, &inList);
-    const LRESULT hit = ::SendMessageA(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(inList.x, inList.y));
+    const LRESULT hit = ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(inList.x, inList.y));
     // The high word is 1 below the last row: the nearest row, not one under the pointer.
-    if (hit != LB_ERR && HIWORD(hit) == 0 && ::SendMessageA(list, LB_GETCOUNT, 0, 0) > 0)
+    if (hit != LB_ERR && HIWORD(hit) == 0 && ::SendMessageW(list, LB_GETCOUNT, 0, 0) > 0)
       request.clickedRow = LOWORD(hit);
     // LB_ITEMFROMPOINT counts rows in 16 bits; the top row tells which 64K block is shown.
     if (request.clickedRow) {
-      const auto top = static_cast<std::size_t>(::SendMessageA(list, LB_GETTOPINDEX, 0, 0));
+      const auto top = static_cast<std::size_t>(::SendMessageW(list, LB_GETTOPINDEX, 0, 0));
       std::size_t row = (top & ~std::size_t{0xFFFF}) | *request.clickedRow;
       if (row < top) row += 0x10000;
       request.clickedRow = row;
@@ -46,9 +48,9 @@ MenuRequest ListMenuRequest(HWND list, LPARAM lParam) {
   RECT client{};
   ::GetClientRect(list, &client);
   POINT at{client.left, client.top};
-  const LRESULT selected = ::SendMessageA(list, LB_GETCURSEL, 0, 0);
+  const LRESULT selected = ::SendMessageW(list, LB_GETCURSEL, 0, 0);
   RECT row{};
-  if (selected != LB_ERR && ::SendMessageA(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
+  if (selected != LB_ERR && ::SendMessageW(list, LB_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&row)) != LB_ERR) {
     // Just below the row's start, kept inside the list when the row is scrolled out of it.
     at = {row.left + (row.bottom - row.top) / 2, row.bottom};
     at.y = std::clamp(at.y, client.top, client.bottom);
@@ -63,13 +65,13 @@ std::optional<int> ShowPopupMenu(HWND owner, POINT at, std::span<const PopupItem
   if (!menu.get()) return std::nullopt;
   for (const PopupItem& item : items) {
     if (item.id == 0) {
-      ::AppendMenuA(menu.get(), MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
     std::string caption(item.caption);
     if (!item.keys.empty()) caption.append("\t").append(item.keys);
-    ::AppendMenuA(menu.get(), MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(item.id),
-                  caption.c_str());
+    ::AppendMenuW(menu.get(), MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(item.id),
+                  ::platform::win32::Widen(caption).c_str());
   }
   // The chosen id comes back here rather than as a WM_COMMAND the window would have to tell apart.
   const BOOL chosen = ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |

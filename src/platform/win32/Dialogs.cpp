@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
@@ -14,12 +15,12 @@ constexpr std::size_t kFileBufferSize = 32 * 1024;
 
 int Win32MessageBox::show(std::string_view text, int code, std::optional<std::string_view> title,
                           std::uintptr_t owner) {
-  const std::string body(text);
-  const std::string caption(title ? *title : kAppTitle);
+  const std::wstring body = ::platform::win32::Widen(text);
+  const std::wstring caption = ::platform::win32::Widen(title ? *title : kAppTitle);
   // Above its owner, which it disables while it is up. Without one it is task-modal, so every
   // window of the program is disabled all the same.
   const UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;
-  return ::MessageBoxA(reinterpret_cast<HWND>(owner), body.c_str(), caption.c_str(),
+  return ::MessageBoxW(reinterpret_cast<HWND>(owner), body.c_str(), caption.c_str(),
                        static_cast<UINT>(code) | modality);
 }
 

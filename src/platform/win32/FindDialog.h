@@ -34,8 +34,8 @@ class FindDialog {
 
  private:
   // What the dialog reads and writes while it is open: it must outlive the dialog.
-  FINDREPLACEA find_{};
-  char findWhat_[256] = {};
+  FINDREPLACEW find_{};
+  wchar_t findWhat_[256] = {};
   HWND dialog_ = nullptr;
   HWND owner_ = nullptr;
 };

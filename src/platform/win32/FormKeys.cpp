@@ -1,6 +1,5 @@
 #include "platform/win32/FormKeys.h"
 
-#include <cctype>
 #include <optional>
 
 #include "platform/AccessKeys.h"
@@ -12,7 +11,7 @@ namespace {
 // activation to its owner, the main window, while that is still hidden, and the control must take
 // the focus then so that it has it once the window shows.
 bool CanTakeFocus(HWND control) {
-  const LONG style = ::GetWindowLongA(control, GWL_STYLE);
+  const LONG style = ::GetWindowLongW(control, GWL_STYLE);
   return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 }  // namespace
@@ -40,7 +39,7 @@ void FormKeys::restoreFocus(HWND form) {
   // Otherwise the first control in tab order that can take the focus.
   for (std::size_t i = 0; !target && i < controls_.size(); ++i) {
     HWND c = controls_[i].hwnd;
-    if ((::GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && CanTakeFocus(c)) target = c;
+    if ((::GetWindowLongW(c, GWL_STYLE) & WS_TABSTOP) && CanTakeFocus(c)) target = c;
   }
   if (target) ::SetFocus(target);
 }
@@ -51,24 +50,24 @@ void FormKeys::moveFocus(HWND form, WPARAM wParam, LPARAM lParam) {
   if (LOWORD(lParam)) {
     target = reinterpret_cast<HWND>(wParam);
     // Arrow keys offer the next control of the group, labels included: labels never take focus.
-    if (target && !(::GetWindowLongA(target, GWL_STYLE) & WS_TABSTOP)) target = nullptr;
+    if (target && !(::GetWindowLongW(target, GWL_STYLE) & WS_TABSTOP)) target = nullptr;
   } else {
     HWND current = ::GetFocus();
     target = ::GetNextDlgTabItem(form, current && ::IsChild(form, current) ? current : nullptr, wParam != 0);
   }
   if (!target || !::IsChild(form, target)) return;
-  if (::SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(target, EM_SETSEL, 0, -1);
+  if (::SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageW(target, EM_SETSEL, 0, -1);
   ::SetFocus(target);
 }
 
 // What IsDialogMessage does when it moves the focus with Tab in a window that is not a dialog box:
 // an edit's text is selected, and the focused push button (only it) looks like the default one.
 void FormKeys::focusControl(HWND target) {
-  if (::SendMessageA(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageA(target, EM_SETSEL, 0, -1);
+  if (::SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageW(target, EM_SETSEL, 0, -1);
   ::SetFocus(target);
   for (const auto& c : controls_)
     if (c.kind == ControlKind::Button)
-      ::SendMessageA(c.hwnd, BM_SETSTYLE, c.hwnd == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+      ::SendMessageW(c.hwnd, BM_SETSTYLE, c.hwnd == target ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
 }
 
 const FormControl* FormKeys::focusedControl() const { return ControlOfHandle(controls_, ::GetFocus()); }
@@ -77,17 +76,19 @@ const FormControl* FormKeys::focusedControl() const { return ControlOfHandle(con
 // control shares it; Windows presses only a key no other control carries, and otherwise moves the
 // focus on to the next control that has it. So the program decides, as Windows does.
 bool FormKeys::accessKey(MSG& msg) {
-  // Letters and digits only: Tab, Space, Enter and Esc stay with the dialog manager.
-  if (msg.wParam > 0xFF || !std::isalnum(static_cast<unsigned char>(msg.wParam))) return false;
+  // Letters and digits of any script only: Tab, Space, Enter and Esc stay with the dialog manager.
+  const auto typed = static_cast<WCHAR>(msg.wParam);
+  if (msg.wParam > 0xFFFF || IS_HIGH_SURROGATE(typed) || IS_LOW_SURROGATE(typed) || !::IsCharAlphaNumericW(typed))
+    return false;
   const FormControl* focus = focusedControl();
   const KeyOutcome outcome = DecideAccessKey(layout_, focus ? std::optional<int>(focus->id) : std::nullopt,
-                                             static_cast<char>(msg.wParam));
+                                             static_cast<char32_t>(typed));
   switch (outcome.action) {
     case KeyAction::None:
       // No control carries it: on to the control and the menu bar (Alt+O), as the dialog manager
       // would pass it after finding nothing either.
       ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+      ::DispatchMessageW(&msg);
       return true;
     case KeyAction::Focus:
       focusControl(ControlWithId(controls_, outcome.id).hwnd);
@@ -96,7 +97,7 @@ bool FormKeys::accessKey(MSG& msg) {
       HWND button = ControlWithId(controls_, outcome.id).hwnd;
       focusControl(button);
       // The handler may destroy the form: nothing here touches it afterwards.
-      ::SendMessageA(button, BM_CLICK, 0, 0);
+      ::SendMessageW(button, BM_CLICK, 0, 0);
       return true;
     }
   }
@@ -111,7 +112,7 @@ bool FormKeys::handleKey(MSG& msg) {
       // A plain letter is an access key too where the focused control takes no characters itself
       // (a button), as IsDialogMessage decides it.
       const LRESULT code =
-          ::SendMessageA(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+          ::SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
       if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) return false;
       return accessKey(msg);
     }
@@ -119,7 +120,7 @@ bool FormKeys::handleKey(MSG& msg) {
       // Enter presses the focused button, also one the mouse or an access key moved the focus to.
       const FormControl* focus = focusedControl();
       if (msg.wParam != VK_RETURN || !focus || focus->kind != ControlKind::Button) return false;
-      ::SendMessageA(focus->hwnd, BM_CLICK, 0, 0);
+      ::SendMessageW(focus->hwnd, BM_CLICK, 0, 0);
       return true;
     }
     default:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/Window.h"
-#include "platform/win32/FormControl.h"
+#include "platform/win32/FormControls.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {

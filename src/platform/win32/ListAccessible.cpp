@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/ListDrawing.h"
 #include "platform/win32/SystemDlls.h"
 
 namespace rs::platform::win32 {
@@ -74,13 +75,10 @@ class ListAccessible final : public IAccessible {
     if (IsSelf(child)) return standard_->get_accName(child, name);
     const auto row = Row(child);
     if (!row || !*rows_) return E_INVALIDARG;
-    const std::string_view full = (*rows_)(*row);
-    const std::string_view text = full.substr(0, full.find('\0'));
-    const int wide = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    *name = ::SysAllocStringLen(nullptr, static_cast<UINT>(wide));
-    if (!*name) return E_OUTOFMEMORY;
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), *name, wide);
-    return S_OK;
+    // The row's text as the list draws it, its tabs kept as tabs.
+    const std::wstring text = ShownRow((*rows_)(*row));
+    *name = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return *name ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     if (IsSelf(child)) return standard_->get_accValue(child, value);
@@ -159,7 +157,7 @@ class ListAccessible final : public IAccessible {
     if (!left || !top || !width || !height) return E_POINTER;
     const auto row = Row(child);
     RECT r{};
-    if (!row || ::SendMessageA(list_, LB_GETITEMRECT, *row, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+    if (!row || ::SendMessageW(list_, LB_GETITEMRECT, *row, reinterpret_cast<LPARAM>(&r)) == LB_ERR)
       return E_INVALIDARG;
     ::MapWindowPoints(list_, nullptr, reinterpret_cast<POINT*>(&r), 2);
     *left = r.left;
@@ -177,9 +175,9 @@ class ListAccessible final : public IAccessible {
     ::ScreenToClient(list_, &p);
     RECT client{};
     ::GetClientRect(list_, &client);
-    const auto perRow = static_cast<long>(::SendMessageA(list_, LB_GETITEMHEIGHT, 0, 0));
+    const auto perRow = static_cast<long>(::SendMessageW(list_, LB_GETITEMHEIGHT, 0, 0));
     if (::PtInRect(&client, p) && perRow > 0) {
-      const auto index = static_cast<long>(::SendMessageA(list_, LB_GETTOPINDEX, 0, 0)) + p.y / perRow;
+      const auto index = static_cast<long>(::SendMessageW(list_, LB_GETTOPINDEX, 0, 0)) + p.y / perRow;
       if (index >= 0 && static_cast<std::size_t>(index) < Count()) {
         ::VariantInit(child);
         child->vt = VT_I4;
@@ -200,12 +198,12 @@ class ListAccessible final : public IAccessible {
 
   std::size_t Count() const {
     if (!::IsWindow(list_)) return 0;
-    const LRESULT n = ::SendMessageA(list_, LB_GETCOUNT, 0, 0);
+    const LRESULT n = ::SendMessageW(list_, LB_GETCOUNT, 0, 0);
     return n > 0 ? static_cast<std::size_t>(n) : 0;
   }
   long Selected() const {
     if (!::IsWindow(list_)) return -1;
-    return static_cast<long>(::SendMessageA(list_, LB_GETCURSEL, 0, 0));
+    return static_cast<long>(::SendMessageW(list_, LB_GETCURSEL, 0, 0));
   }
   // The row a child id names, if the list (still) has it.
   std::optional<std::size_t> Row(const VARIANT& child) const {

@@ -14,7 +14,7 @@
 
 namespace rs::platform::win32 {
 
-class OwnerDataList {
+class OwnerDataList final : public ListBox {
  public:
   // The list box styles it needs: rows drawn by the parent from the source, no per-row data, and
   // typed letters handed to the parent (WM_CHARTOITEM) to find the row. A list box takes a
@@ -25,30 +25,31 @@ class OwnerDataList {
   // `hwnd` is the form's list box with control id `id`, made with kStyle. From here on it answers
   // screen readers from the same rows it draws.
   OwnerDataList(int id, HWND hwnd);
+  OwnerDataList(const OwnerDataList&) = delete;
+  OwnerDataList& operator=(const OwnerDataList&) = delete;
 
   int id() const { return id_; }
   HWND hwnd() const { return hwnd_; }
 
-  // NativeWindow's list operations, on this list.
-  bool setSource(std::size_t count, ListRows rows);
-  void clear();
-  void invalidate(std::size_t index);
-  void widen(std::span<const std::string_view> rows);
-  void remove(std::size_t index);
-  bool insert(std::size_t index);
-  void select(std::size_t index);
-  std::size_t count() const;
-  bool isSelected(std::size_t index) const;
-  std::optional<std::size_t> selection() const;
-  std::size_t topIndex() const;
-  void setTopIndex(std::size_t index);
+  bool setSource(std::size_t count, ListRows rows) override;
+  void clear() override;
+  void invalidate(std::size_t index) override;
+  void widen(std::span<const std::string_view> rows) override;
+  void remove(std::size_t index) override;
+  bool insert(std::size_t index) override;
+  void select(std::size_t index) override;
+  std::size_t count() const override;
+  bool isSelected(std::size_t index) const override;
+  std::optional<std::size_t> selection() const override;
+  std::size_t topIndex() const override;
+  void setTopIndex(std::size_t index) override;
 
   // The window is going: whatever still holds the rows (a screen reader) gets no more answers.
   void forget() { *rows_ = nullptr; }
 
   void draw(const DRAWITEMSTRUCT& item) const;
   // The row a typed letter moves to, as WM_CHARTOITEM's answer.
-  LRESULT typeAhead(char typed) const;
+  LRESULT typeAhead(wchar_t typed) const;
 
  private:
   int id_;
@@ -61,7 +62,7 @@ class OwnerDataList {
 // are: a row's height, a row to draw, a typed letter's row, the list's own keys. Empty for every
 // other message, and for the measuring and drawing of controls that are not list boxes: those the
 // parent handles as its own.
-std::optional<LRESULT> ListParentMessage(HWND parent, std::span<const OwnerDataList> lists, UINT message,
+std::optional<LRESULT> ListParentMessage(HWND parent, std::span<OwnerDataList* const> lists, UINT message,
                                          WPARAM wParam, LPARAM lParam);
 
 }  // namespace rs::platform::win32

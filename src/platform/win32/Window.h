@@ -1,5 +1,5 @@
-// Real windows from the layout tables: one top-level window per WindowSpec, its controls in tab
-// order, its menu bar, and the message loop that gives them Tab and Alt+letter navigation.
+// The window system on Win32: a form's window from its layout table (FormWindow), and the message
+// loop that offers each window its keys before the dialog manager gives Tab and the arrows.
 #pragma once
 
 #include "platform/Window.h"
@@ -23,14 +23,12 @@ class Win32WindowSystem final : public WindowSystem {
   int run();
 
   // Screen resolution in dots per inch, as the twips are turned into pixels with.
-  int dpiX() const { return dpiX_; }
-  int dpiY() const { return dpiY_; }
+  int dpiX() const;
+  int dpiY() const;
 
  private:
   // One Find dialog for every window: the message loop hands it its keys.
   std::unique_ptr<FindDialog> find_;
-  int dpiX_ = 96;
-  int dpiY_ = 96;
 };
 
 }  // namespace rs::platform::win32

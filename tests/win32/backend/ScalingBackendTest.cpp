@@ -1,5 +1,6 @@
 // Both windows and the help window at the scalings of current screens (96 to 192 dpi): every
-// caption, label and line of help fits its control, measured in the control's own font.
+// caption and label fits its control, measured in the control's own font, and the help's table
+// of keys keeps its two columns.
 //
 // Wine reads the screen's dpi once per process, from HKCU\Control Panel\Desktop\LogPixels, so each
 // dpi runs the measuring test in a new copy of this program.
@@ -126,7 +127,7 @@ void ExpectControlsFit(HWND window, const platform::WindowSpec& spec) {
 }
 
 // Runs only as the child of the test below, at the dpi it set.
-TEST(ScalingAtOneDpi, DISABLED_EveryCaptionLabelAndHelpLineFits) {
+TEST(ScalingAtOneDpi, DISABLED_EveryCaptionAndLabelFitsAndTheHelpKeepsItsColumns) {
   char wanted[16] = {};
   ASSERT_TRUE(GetEnvironmentVariableA(kDpiVariable, wanted, sizeof wanted));
   platform::win32::Win32WindowSystem windows;
@@ -147,26 +148,35 @@ TEST(ScalingAtOneDpi, DISABLED_EveryCaptionLabelAndHelpLineFits) {
 
   platform::win32::Win32ProgramHelp help;
   const std::string text(app::RavelstoneHelpText());
-  help.show(app::kHelpTitle, text);
+  help.show(app::kHelpTitle, text, main->handle());
   HWND helpWindow = reinterpret_cast<HWND>(help.handle());
   ASSERT_NE(helpWindow, nullptr);
   ExpectTitleFits(helpWindow);
   HWND edit = FindWindowExA(helpWindow, nullptr, "Edit", nullptr);
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(FontOf(edit), GetStockObject(DEFAULT_GUI_FONT)) << "the system's dialog font";
-  RECT format{};
-  SendMessageA(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  // The keys' table in two columns: what each key does starts at the same place, past the key.
+  const auto x = [&](std::size_t at) {
+    return static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, static_cast<WPARAM>(at), 0)));
+  };
+  std::vector<int> columns;
   HDC dc = GetDC(edit);
-  int lines = 0;
-  for (std::size_t start = 0; start <= text.size(); ++lines) {
-    std::size_t end = std::min(text.find("\r\n", start), text.size());
-    const std::string line = text.substr(start, end - start);
-    EXPECT_LE(Extent(dc, FontOf(edit), line).cx, format.right - format.left) << "help line \"" << line << "\"";
-    start = end + 2;
+  for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::size_t tab = text.find('\t', start);
+    if (tab >= end) continue;
+    const std::string key = text.substr(start, tab - start);
+    EXPECT_GT(x(tab + 1), x(start) + Extent(dc, FontOf(edit), key).cx) << "key \"" << key << "\"";
+    columns.push_back(x(tab + 1));
   }
   ReleaseDC(edit, dc);
-  // No line wrapped: the edit shows exactly the text's lines.
-  EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), lines);
+  ASSERT_EQ(columns.size(), 5u);
+  EXPECT_TRUE(std::all_of(columns.begin(), columns.end(), [&](int c) { return c == columns[0]; }));
+  // Whole on the screen.
+  RECT frame{}, work{};
+  GetWindowRect(helpWindow, &frame);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+              frame.bottom <= work.bottom);
 }
 
 // The desktop's LogPixels for the scope; put back as it was afterwards.
@@ -224,7 +234,7 @@ DWORD RunAt(DWORD dpi) {
   return code;
 }
 
-TEST(Scaling, EveryCaptionLabelAndHelpLineFitsFrom96To192Dpi) {
+TEST(Scaling, EveryCaptionAndLabelFitsAndTheHelpKeepsItsColumnsFrom96To192Dpi) {
   if (GetEnvironmentVariableA("DISPLAY", nullptr, 0) == 0) GTEST_SKIP() << "no display";
   for (const DWORD dpi : {96u, 120u, 144u, 192u}) {
     LogPixels scaled(dpi);

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "app/DirectEditLayout.h"
+#include "app/RavelstoneHelp.h"
 #include "app/RavelstoneLayout.h"
+#include "platform/win32/HelpWindow.h"
 #include "platform/win32/Window.h"
 #include "support/Texts.h"
 
@@ -124,6 +126,15 @@ class WindowBackend : public ::testing::Test {
   std::unique_ptr<platform::NativeWindow> Create(const platform::WindowSpec& spec) {
     return windows.create(spec, events);
   }
+  // A control's text through the object of its kind.
+  static std::string TextOf(platform::NativeWindow& w, const platform::ControlSpec& c) {
+    switch (c.kind) {
+      case platform::ControlKind::Label: return w.label(c.id).text();
+      case platform::ControlKind::Button: return w.button(c.id).text();
+      case platform::ControlKind::ListBox: return "";
+      default: return w.textField(c.id).text();
+    }
+  }
   static HWND Hwnd(const platform::NativeWindow& w) { return reinterpret_cast<HWND>(w.handle()); }
   static HWND Item(const platform::NativeWindow& w, int id) { return GetDlgItem(Hwnd(w), id); }
   int Px(int twips) const { return twips * windows.dpiX() / 1440; }
@@ -167,7 +178,7 @@ TEST_F(WindowBackend, TheMainWindowMatchesItsLayoutInPixels) {
     EXPECT_EQ(r.top, Py(c.top)) << c.id;
     EXPECT_EQ(r.right - r.left, Px(c.width)) << c.id;
     EXPECT_EQ(r.bottom - r.top, Py(c.height)) << c.id;
-    EXPECT_EQ(window->text(c.id), std::string(c.caption)) << c.id;
+    EXPECT_EQ(TextOf(*window, c), std::string(c.caption)) << c.id;
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)),
               GetStockObject(DEFAULT_GUI_FONT));
     const bool hidden = c.kind == platform::ControlKind::HiddenTextField;
@@ -285,11 +296,11 @@ TEST_F(WindowBackend, ClicksMenuEntriesAndListSelectionsArriveAsCommands) {
   events.commands.clear();
   auto editor = Create(app::DirectEditLayout());
   Rows rows{{"a", "b", "c"}};
-  editor->listSetSource(edit_id::List1, 3, rows.source());
+  editor->listBox(edit_id::List1).setSource(3, rows.source());
   editor->show();
   SendMessageA(Item(*editor, edit_id::List1), WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(events.commands, std::vector<int>{edit_id::List1});
-  EXPECT_EQ(editor->listSelection(edit_id::List1), 0u);
+  EXPECT_EQ(editor->listBox(edit_id::List1).selection(), 0u);
 }
 
 TEST_F(WindowBackend, ClosingAsksTheFormAndDestroysNothing) {
@@ -335,13 +346,27 @@ TEST_F(WindowBackend, TextsAndCaptionRoundTrip) {
   window->setCaption(test::kVersionCaption);
   EXPECT_EQ(window->caption(), test::kVersionCaption);
   const std::string longPath = "C:\\" + std::string(40000, 'x');
-  window->setText(main_id::HostsFile, longPath);
-  EXPECT_EQ(window->text(main_id::HostsFile), longPath) << "a hidden field holds any length";
-  window->setText(main_id::SiteAddressT, "  spaced  ");
-  EXPECT_EQ(window->text(main_id::SiteAddressT), "  spaced  ");
-  window->setText(main_id::SiteAddressT, "");
-  EXPECT_EQ(window->text(main_id::SiteAddressT), "");
-  EXPECT_THROW(window->text(999), std::invalid_argument);
+  window->textField(main_id::HostsFile).setText(longPath);
+  EXPECT_EQ(window->textField(main_id::HostsFile).text(), longPath) << "a hidden field holds any length";
+  window->textField(main_id::SiteAddressT).setText("  spaced  ");
+  EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), "  spaced  ");
+  window->textField(main_id::SiteAddressT).setText("");
+  EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), "");
+  // Texts are UTF-8, held by the window as UTF-16: any script, and past the BMP.
+  const std::string any = "\xd0\xbf\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80.\xe4\xbe\x8b\xf0\x9f\x98\x80";
+  window->textField(main_id::SiteAddressT).setText(any);
+  EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), any);
+  wchar_t wide[32] = {};
+  GetWindowTextW(Item(*window, main_id::SiteAddressT), wide, 32);
+  EXPECT_STREQ(wide, L"\u043f\u0440\u0438\u043c\u0435\u0440.\u4f8b\U0001F600");
+  window->setCaption(any);
+  EXPECT_EQ(window->caption(), any);
+  // A control the layout lacks, or has of another kind, is the program's mistake.
+  EXPECT_THROW(window->textField(999), std::invalid_argument);
+  EXPECT_THROW(window->textField(main_id::Clear), std::invalid_argument);
+  EXPECT_THROW(window->listBox(main_id::SiteAddressT), std::invalid_argument);
+  EXPECT_EQ(window->button(main_id::Clear).text(), "&Clear");
+  EXPECT_EQ(window->label(main_id::SiteAddressL).text(), "Site address");
   window->show();
   EXPECT_TRUE(window->visible());
   window->hide();
@@ -352,8 +377,8 @@ TEST_F(WindowBackend, TheListDrawsItsRowsAsAPlainListBoxDrawsItsItems) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
   const std::string padded = "127.0.0.1 localhost" + std::string(31, ' ');
-  Rows rows{{padded, "# a, comment\t tab", std::string("10.0.0.1 a\0hidden", 17), "", "last"}};
-  window->listSetSource(edit_id::List1, rows.lines.size(), rows.source());
+  Rows rows{{padded, "# a, comment", std::string("10.0.0.1 a\0hidden", 17), "", "last"}};
+  window->listBox(edit_id::List1).setSource(rows.lines.size(), rows.source());
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 5);
   EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
 
@@ -372,20 +397,20 @@ TEST_F(WindowBackend, TheListDrawsItsRowsAsAPlainListBoxDrawsItsItems) {
 TEST_F(WindowBackend, TheListScrollsSidewaysToTheEndOfItsWidestRowAsAPlainListBoxScrolled) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
-  const std::string wide = "10.0.0.1 " + std::string(200, 'W') + "\tend";
+  const std::string wide = "10.0.0.1 " + std::string(200, 'W') + " end";
   Rows rows{{"127.0.0.1 localhost", wide, std::string("10.0.0.2 a\0", 11) + std::string(400, 'W')}};
-  window->listSetSource(edit_id::List1, rows.lines.size(), rows.source());
+  window->listBox(edit_id::List1).setSource(rows.lines.size(), rows.source());
   const auto extent = [&] { return static_cast<int>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0)); };
-  window->listWiden(edit_id::List1, {});
+  window->listBox(edit_id::List1).widen({});
   EXPECT_LE(extent(), 1) << "no sideways room before it is asked for";
 
   // A plain list box holding the same texts takes the same extent and scroll.
   HWND plain = PlainListOver(list, rows.lines, WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT);
   ASSERT_NE(plain, nullptr);
 
-  // The widest row as shown is the one with the tab; the last one shows only to its NUL.
+  // The widest row as shown is the second; the last one shows only to its NUL.
   std::vector<std::string_view> all(rows.lines.begin(), rows.lines.end());
-  window->listWiden(edit_id::List1, all);
+  window->listBox(edit_id::List1).widen(all);
   const int widened = extent();
   HDC dc = GetDC(plain);
   HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -408,7 +433,7 @@ TEST_F(WindowBackend, TheListScrollsSidewaysToTheEndOfItsWidestRowAsAPlainListBo
 
   // Narrower rows keep the room; scrolled to the far right, each list draws what the other does.
   const std::string_view narrow = "x";
-  window->listWiden(edit_id::List1, std::span(&narrow, 1));
+  window->listBox(edit_id::List1).widen(std::span(&narrow, 1));
   EXPECT_EQ(extent(), widened);
   SendMessageA(plain, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widened), 0);
   SendMessageA(list, LB_SETCURSEL, 1, 0);
@@ -419,13 +444,57 @@ TEST_F(WindowBackend, TheListScrollsSidewaysToTheEndOfItsWidestRowAsAPlainListBo
   DestroyWindow(plain);
 
   // New rows, or none, start with no sideways room and at the left edge.
-  window->listSetSource(edit_id::List1, rows.lines.size(), rows.source());
+  window->listBox(edit_id::List1).setSource(rows.lines.size(), rows.source());
   EXPECT_LE(extent(), 1);
   EXPECT_EQ(GetScrollPos(list, SB_HORZ), 0);
   EXPECT_EQ(GetWindowLongA(list, GWL_STYLE) & WS_HSCROLL, 0) << "no bar";
-  window->listWiden(edit_id::List1, all);
-  window->listClear(edit_id::List1);
+  window->listBox(edit_id::List1).widen(all);
+  window->listBox(edit_id::List1).clear();
   EXPECT_LE(extent(), 1);
+}
+
+// The column where a row's drawn text starts, in the list's rows as painted: the first one from
+// `from` on in which a pixel differs from the row's background.
+int TextStart(HWND list, std::size_t row, int from = 0) {
+  RECT client{}, item{};
+  GetClientRect(list, &client);
+  SendMessageW(list, LB_GETITEMRECT, row, reinterpret_cast<LPARAM>(&item));
+  const auto pixels = Painted(list);
+  const COLORREF background = GetSysColor(COLOR_WINDOW);
+  for (int x = from; x < client.right; ++x)
+    for (int y = item.top; y < item.bottom && y < client.bottom; ++y)
+      if (pixels[static_cast<std::size_t>(y) * client.right + x] != background) return x;
+  return -1;
+}
+
+TEST_F(WindowBackend, TheListDrawsTabsAtStopsEveryEightAverageCharactersAndScrollsToTheirEnd) {
+  auto window = Create(app::DirectEditLayout());
+  HWND list = Item(*window, edit_id::List1);
+  auto& list1 = window->listBox(edit_id::List1);
+  Rows rows{{"W", "\tW", "ab\tW", "\t\tW", std::string(40, 'i') + "\tW"}};
+  list1.setSource(rows.lines.size(), rows.source());
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SIZE w{}, is{};
+  GetTextExtentPoint32W(dc, L"W", 1, &w);
+  GetTextExtentPoint32A(dc, rows.lines[4].c_str(), 40, &is);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  const int tab = 8 * metrics.tmAveCharWidth;
+  const int start = TextStart(list, 0);
+  ASSERT_GT(start, 0);
+  EXPECT_EQ(TextStart(list, 1), start + tab);
+  EXPECT_EQ(TextStart(list, 2, start + tab / 2), start + tab) << "text before a tab leaves the stop where it is";
+  EXPECT_EQ(TextStart(list, 3), start + 2 * tab);
+  // What stands before the tab reaches past the first stops: on to the next.
+  const int stop = (is.cx / tab + 1) * tab;
+  EXPECT_EQ(TextStart(list, 4, start + is.cx + 1), start + stop);
+  std::vector<std::string_view> all(rows.lines.begin(), rows.lines.end());
+  list1.widen(all);
+  EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 1 + stop + w.cx + 1)
+      << "one pixel in, to the end of the W behind the tab, one pixel more";
 }
 
 TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
@@ -436,9 +505,9 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
   rows.lines.reserve(kRows);
   for (std::size_t i = 0; i < kRows; ++i) rows.lines.push_back(std::to_string(i));
   const std::size_t before = PrivateBytes();
-  window->listSetSource(edit_id::List1, kRows, rows.source());
+  window->listBox(edit_id::List1).setSource(kRows, rows.source());
   EXPECT_LT(PrivateBytes() - before, std::size_t{1} << 20) << "the list took memory per row";
-  ASSERT_EQ(window->listCount(edit_id::List1), kRows);
+  ASSERT_EQ(window->listBox(edit_id::List1).count(), kRows);
   window->show();
   UpdateWindow(list);
   windows.processPendingEvents();
@@ -449,10 +518,10 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
   EXPECT_LE(rows.asked, 4 * inView) << "only the rows in view are asked for, a paint or two";
 
   // Selecting from the program scrolls the row into view and reports nothing.
-  window->listSelect(edit_id::List1, kRows - 2);
-  EXPECT_EQ(window->listSelection(edit_id::List1), kRows - 2);
-  EXPECT_TRUE(window->listIsSelected(edit_id::List1, kRows - 2));
-  EXPECT_FALSE(window->listIsSelected(edit_id::List1, 0));
+  window->listBox(edit_id::List1).select(kRows - 2);
+  EXPECT_EQ(window->listBox(edit_id::List1).selection(), kRows - 2);
+  EXPECT_TRUE(window->listBox(edit_id::List1).isSelected(kRows - 2));
+  EXPECT_FALSE(window->listBox(edit_id::List1).isSelected(0));
   const auto top = static_cast<std::size_t>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
   EXPECT_LE(top, kRows - 2);
   EXPECT_GT(top + inView, kRows - 2);
@@ -460,51 +529,52 @@ TEST_F(WindowBackend, TheListAsksForTheRowsItShowsAndKeepsNoCopy) {
 
   // Removing a row before the selected one moves the selection up with its row.
   rows.lines.erase(rows.lines.begin() + 3);
-  window->listRemove(edit_id::List1, 3);
-  EXPECT_EQ(window->listCount(edit_id::List1), kRows - 1);
-  EXPECT_EQ(window->listSelection(edit_id::List1), kRows - 3);
-  window->listInvalidate(edit_id::List1, kRows - 3);
-  window->listInvalidate(edit_id::List1, kRows);  // no such row: nothing happens
+  window->listBox(edit_id::List1).remove(3);
+  EXPECT_EQ(window->listBox(edit_id::List1).count(), kRows - 1);
+  EXPECT_EQ(window->listBox(edit_id::List1).selection(), kRows - 3);
+  window->listBox(edit_id::List1).invalidate(kRows - 3);
+  window->listBox(edit_id::List1).invalidate(kRows);  // no such row: nothing happens
   UpdateWindow(list);
 
   // A row put back moves the selection down with its row again; one may also come in at the end.
   rows.lines.insert(rows.lines.begin() + 3, "3");
-  EXPECT_TRUE(window->listInsert(edit_id::List1, 3));
-  EXPECT_EQ(window->listCount(edit_id::List1), kRows);
-  EXPECT_EQ(window->listSelection(edit_id::List1), kRows - 2);
+  EXPECT_TRUE(window->listBox(edit_id::List1).insert(3));
+  EXPECT_EQ(window->listBox(edit_id::List1).count(), kRows);
+  EXPECT_EQ(window->listBox(edit_id::List1).selection(), kRows - 2);
   rows.lines.push_back("last");
-  EXPECT_TRUE(window->listInsert(edit_id::List1, kRows));
-  EXPECT_EQ(window->listCount(edit_id::List1), kRows + 1);
+  EXPECT_TRUE(window->listBox(edit_id::List1).insert(kRows));
+  EXPECT_EQ(window->listBox(edit_id::List1).count(), kRows + 1);
   EXPECT_LT(PrivateBytes() - before, std::size_t{1} << 20) << "a row put back took memory";
   UpdateWindow(list);
 
   // A new source starts with nothing selected; clearing leaves no rows.
   Rows few{{"x", "y"}};
-  window->listSetSource(edit_id::List1, 2, few.source());
-  EXPECT_EQ(window->listCount(edit_id::List1), 2u);
-  EXPECT_EQ(window->listSelection(edit_id::List1), std::nullopt);
-  window->listClear(edit_id::List1);
-  EXPECT_EQ(window->listCount(edit_id::List1), 0u);
-  window->listSetSource(edit_id::List1, 0, few.source());
-  EXPECT_EQ(window->listCount(edit_id::List1), 0u);
+  window->listBox(edit_id::List1).setSource(2, few.source());
+  EXPECT_EQ(window->listBox(edit_id::List1).count(), 2u);
+  EXPECT_EQ(window->listBox(edit_id::List1).selection(), std::nullopt);
+  window->listBox(edit_id::List1).clear();
+  EXPECT_EQ(window->listBox(edit_id::List1).count(), 0u);
+  window->listBox(edit_id::List1).setSource(0, few.source());
+  EXPECT_EQ(window->listBox(edit_id::List1).count(), 0u);
 }
 
 TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   auto window = Create(app::DirectEditLayout());
   HWND list = Item(*window, edit_id::List1);
-  Rows rows{{"127.0.0.1 localhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example"}};
-  window->listSetSource(edit_id::List1, 3, rows.source());
+  Rows rows{{"127.0.0.1\tlocalhost", std::string("10.0.0.1 a\0b", 12), "0.0.0.0 ads.example",
+             "# \xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"}};
+  window->listBox(edit_id::List1).setSource(4, rows.source());
   window->show();
   SetForegroundWindow(Hwnd(*window));
   SetFocus(list);
-  window->listSelect(edit_id::List1, 2);
+  window->listBox(edit_id::List1).select(2);
 
   IAccessible* accessible = nullptr;
   ASSERT_EQ(AccessibleObjectFromWindow(list, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&accessible)),
             S_OK);
   long count = 0;
   EXPECT_EQ(accessible->get_accChildCount(&count), S_OK);
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 4);
   VARIANT focus;
   VariantInit(&focus);
   ASSERT_EQ(accessible->get_accFocus(&focus), S_OK);
@@ -523,7 +593,9 @@ TEST_F(WindowBackend, AScreenReaderReadsTheSelectedRowsText) {
   };
   EXPECT_EQ(name(3), L"0.0.0.0 ads.example");
   EXPECT_EQ(name(2), L"10.0.0.1 a") << "as far as the row shows";
-  EXPECT_EQ(name(4), L"(failed)") << "no such row";
+  EXPECT_EQ(name(1), L"127.0.0.1\tlocalhost") << "a tab stays a tab";
+  EXPECT_EQ(name(4), L"# \u041f\u0440\u0438\u0432\u0435\u0442") << "UTF-8 read as such";
+  EXPECT_EQ(name(5), L"(failed)") << "no such row";
   VARIANT child, role, state;
   VariantInit(&child);
   child.vt = VT_I4;
@@ -548,7 +620,7 @@ TEST_F(WindowBackend, KeysMoveTheSelectionAsInAPlainListBoxAndReportEachMove) {
   rows.lines[3] = "# comment";
   rows.lines[5] = "Bee";
   rows.lines[9] = std::string("\0b", 2);  // shows as empty
-  window->listSetSource(edit_id::List1, kRows, rows.source());
+  window->listBox(edit_id::List1).setSource(kRows, rows.source());
   window->show();
   SetForegroundWindow(Hwnd(*window));
   SetFocus(list);
@@ -579,19 +651,19 @@ TEST_F(WindowBackend, KeysMoveTheSelectionAsInAPlainListBoxAndReportEachMove) {
     events.commands.clear();
     PostMessageA(list, step.message, step.key, 1);
     windows.processPendingEvents();
-    EXPECT_EQ(window->listSelection(edit_id::List1), step.selected);
+    EXPECT_EQ(window->listBox(edit_id::List1).selection(), step.selected);
     EXPECT_EQ(events.commands, std::vector<int>{edit_id::List1});
   }
   // Past the 16 bits that WM_CHARTOITEM has room for, a letter still looks on from the selection.
-  window->listSelect(edit_id::List1, 70'000);
+  window->listBox(edit_id::List1).select(70'000);
   PostMessageA(list, WM_CHAR, 'b', 1);
   windows.processPendingEvents();
-  EXPECT_EQ(window->listSelection(edit_id::List1), 70'007u);
+  EXPECT_EQ(window->listBox(edit_id::List1).selection(), 70'007u);
   // A letter no row starts with moves nothing.
   events.commands.clear();
   PostMessageA(list, WM_CHAR, 'z', 1);
   windows.processPendingEvents();
-  EXPECT_EQ(window->listSelection(edit_id::List1), 70'007u);
+  EXPECT_EQ(window->listBox(edit_id::List1).selection(), 70'007u);
   EXPECT_TRUE(events.commands.empty());
 }
 
@@ -675,6 +747,57 @@ TEST_F(WindowBackend, TheFindDialogIsTheSystemsOwnAndReportsFindNext) {
   window.reset();
   EXPECT_FALSE(IsWindow(dialog));
   windows.processPendingEvents();
+}
+
+// Wherever the main window stands, the help opens whole on the screen, and its title bar shows:
+// beside it where there is room, on the side with more, else cascaded from it.
+TEST_F(WindowBackend, TheHelpOpensBesideTheMainWindowOrCascadedBelowItsTitleBar) {
+  auto main = Create(app::RavelstoneLayout());
+  HWND hwnd = Hwnd(*main);
+  main->show();
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT frame{};
+  GetWindowRect(hwnd, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  enum class Where { Right, Left, Cascaded };
+  const struct {
+    const char* name;
+    int x, y, w;
+    Where where;
+  } cases[] = {
+      {"centred", frame.left, frame.top, width, Where::Right},
+      {"at the right edge", work.right - width, frame.top, width, Where::Left},
+      {"at the bottom left", work.left, work.bottom - height, width, Where::Right},
+      {"as wide as the screen", work.left, work.top + 40, work.right - work.left, Where::Cascaded},
+      {"at the bottom, as wide as the screen", work.left, work.bottom - height, work.right - work.left,
+       Where::Cascaded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetWindowPos(hwnd, nullptr, c.x, c.y, c.w, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT at{};
+    GetWindowRect(hwnd, &at);
+    platform::win32::Win32ProgramHelp help;
+    help.show(app::kHelpTitle, app::RavelstoneHelpText(), main->handle());
+    RECT shown{};
+    ASSERT_TRUE(GetWindowRect(reinterpret_cast<HWND>(help.handle()), &shown));
+    EXPECT_TRUE(shown.left >= work.left && shown.top >= work.top && shown.right <= work.right &&
+                shown.bottom <= work.bottom)
+        << "off the screen: " << shown.left << "," << shown.top << " to " << shown.right << "," << shown.bottom;
+    switch (c.where) {
+      case Where::Right: EXPECT_EQ(shown.left, at.right); break;
+      case Where::Left: EXPECT_EQ(shown.right, at.left); break;
+      case Where::Cascaded:
+        EXPECT_GE(shown.top, at.top + GetSystemMetrics(SM_CYCAPTION)) << "over the main window's title bar";
+        EXPECT_GT(shown.left, at.left);
+        EXPECT_GE(shown.bottom - shown.top, 10 * 13) << "too low to read";
+        break;
+    }
+    if (c.where != Where::Cascaded) {
+      EXPECT_GE(shown.right - shown.left, 40 * 5) << "too narrow to read";
+    }
+  }
 }
 
 // The family of the font really drawn with: GetTextFace answers with the name asked for when a
@@ -768,7 +891,7 @@ TEST_F(WindowBackend, AccessKeysPressAUniqueButtonAndOnlyFocusASharedOne) {
   // In a field a letter is only typed.
   SetFocus(Item(*window, main_id::SiteAddressT));
   key(WM_CHAR, 'c');
-  EXPECT_EQ(window->text(main_id::SiteAddressT), "c");
+  EXPECT_EQ(window->textField(main_id::SiteAddressT).text(), "c");
   EXPECT_EQ(events.commands.size(), 3u);
 }
 

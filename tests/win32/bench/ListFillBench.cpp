@@ -1,4 +1,4 @@
-// Showing a block list in the editor's real list: the backend's listSetSource, which gives the list
+// Showing a block list in the editor's real list: the backend's list setSource, which gives the list
 // only the number of rows and draws the ones in view from the source, against the list box fill it
 // replaced (a plain list box, redraw off, LB_INITSTORAGE, one LB_ADDSTRING per line), each up to
 // the first paint, and the memory each takes. Prints the figures; the goals are in the README.
@@ -89,15 +89,15 @@ int main(int argc, char** argv) {
   for (int round = 0; round < rounds; ++round) {
     ShowWindow(plain, SW_HIDE);
     ShowWindow(list, SW_SHOW);
-    window->listClear(app::direct_edit_ids::List1);
+    window->listBox(app::direct_edit_ids::List1).clear();
     std::size_t before = PrivateBytes();
     double start = Now();
     asked = 0;
-    window->listSetSource(app::direct_edit_ids::List1, items.size(), rows);
+    window->listBox(app::direct_edit_ids::List1).setSource(items.size(), rows);
     UpdateWindow(list);
     source = std::min(source, Now() - start);
     sourceBytes = std::max(sourceBytes, PrivateBytes() - std::min(before, PrivateBytes()));
-    if (window->listCount(app::direct_edit_ids::List1) != lines) {
+    if (window->listBox(app::direct_edit_ids::List1).count() != lines) {
       std::printf("listfill_bench: the list does not show every line\n");
       return 2;
     }

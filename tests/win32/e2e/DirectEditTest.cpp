@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -285,6 +286,106 @@ TEST_F(DirectEdit, KeysInTheListSelectAndShowLinesAsClicksDo) {
   Click(Item(editor, edit_ids::Delete));
   Click(Item(editor, edit_ids::SaveChange));
   EXPECT_EQ(Bytes(hosts), file.substr(0, file.size() - std::string("broken line\r\n").size()));
+}
+
+// A list row as the screen shows it: which of its columns (from the list's client edge) hold ink,
+// anything but the row's background, its most common colour.
+struct ShownRow {
+  std::vector<bool> inked;
+  int first() const { return next(0); }
+  int next(int from) const {
+    for (int x = std::max(from, 0); x < static_cast<int>(inked.size()); ++x)
+      if (inked[x]) return x;
+    return -1;
+  }
+  int last() const {
+    for (int x = static_cast<int>(inked.size()) - 1; x >= 0; --x)
+      if (inked[x]) return x;
+    return -1;
+  }
+};
+ShownRow RowShown(HWND list, int row) {
+  const Pixels p = Capture(list);
+  RECT frame{}, client{};
+  GetWindowRect(list, &frame);
+  GetClientRect(list, &client);
+  POINT origin{0, 0};
+  ClientToScreen(list, &origin);
+  DWORD_PTR height = 0;
+  SendMessageTimeoutA(list, LB_GETITEMHEIGHT, 0, 0, SMTO_ABORTIFHUNG, 10000, &height);
+  const int dx = origin.x - frame.left, dy = origin.y - frame.top + row * static_cast<int>(height);
+  std::map<COLORREF, int> colours;
+  for (int x = 1; x < client.right - 2; ++x)
+    for (int y = 1; y + 1 < static_cast<int>(height); ++y) ++colours[p.at(dx + x, dy + y)];
+  const COLORREF background =
+      std::max_element(colours.begin(), colours.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  // Inside the row's focus frame, should it have one.
+  ShownRow shown{std::vector<bool>(static_cast<std::size_t>(client.right), false)};
+  for (int x = 1; x < client.right - 2; ++x)
+    for (int y = 1; y + 1 < static_cast<int>(height); ++y)
+      if (p.at(dx + x, dy + y) != background) shown.inked[x] = true;
+  return shown;
+}
+
+// A text's width and the tab stops' distance in the list's font, which the driver's process has
+// as the program's has it.
+struct ListFont {
+  int tab = 0;
+  int width(const char* text) const {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+  }
+  ListFont() {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    tab = 8 * metrics.tmAveCharWidth;
+  }
+};
+
+TEST_F(DirectEdit, TabsShowAsSpaceToTheNextStopAndALineOfTabsScrollsToItsEnd) {
+  // Debian writes its hosts file so: a tab between the address and the names.
+  Start("# header\r\n127.0.0.1\tlocalhost\r\n127.0.0.1 localhost\r\n10.0.0.9" + std::string(12, '\t') +
+        "far.test\r\n");
+  HWND editor = OpenEditor();
+  HWND list = Item(editor, edit_ids::List1);
+  const ListFont font;
+  const int address = font.width("127.0.0.1");
+  const int stop = (address / font.tab + 1) * font.tab;
+  ShownRow tabbed, spaced;
+  ASSERT_TRUE(WaitUntil([&] {
+    tabbed = RowShown(list, 1);
+    spaced = RowShown(list, 2);
+    return tabbed.last() > 0 && spaced.last() > 0;
+  }));
+  Screenshot(RAVELSTONE_E2E_OUT "/list-tabs.png");
+  EXPECT_EQ(tabbed.first(), spaced.first());
+  // Nothing drawn for the tab: blank up to the stop, where the names start. The text starts one
+  // pixel in, as the list is not scrolled.
+  const int text = 1;
+  EXPECT_GE(tabbed.next(text + address + 1), text + stop) << "something drawn where the tab is";
+  EXPECT_LE(tabbed.next(text + address + 1), text + stop + 2);
+  // The same names, drawn the same, moved on to the stop: the row is as much wider.
+  const int names = tabbed.next(text + address + 1), spacedNames = spaced.next(text + address + 1);
+  EXPECT_LT(spacedNames, names);
+  EXPECT_EQ(tabbed.last() - spaced.last(), names - spacedNames);
+
+  // Twelve tabs reach past the list's edge: scrolled to the end, the line's last letter shows.
+  const Sideways sideways = SidewaysOf(list);
+  EXPECT_GT(sideways.extent, sideways.client);
+  const int before = RowShown(list, 3).last();
+  ScrollSideways(list, SB_RIGHT);
+  int after = -1;
+  EXPECT_TRUE(WaitUntil([&] { return (after = RowShown(list, 3).last()) >= sideways.client - 8; }))
+      << "the end of the line is not at the list's right edge: its last ink at " << after << ", before at " << before;
 }
 
 TEST_F(DirectEdit, ALongLineScrollsTheListSidewaysAndAWiderEnterGrowsTheRange) {

@@ -2,6 +2,8 @@
 // with one, the system's viewer on it, as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,102 @@ TEST_F(Help, ASecondHelpBringsTheOpenWindowToTheFrontAndEscapeOrItsCloseButtonCl
   EXPECT_TRUE(WaitUntil([&] { return !IsWindow(help); })) << "the close button left it open";
   EXPECT_TRUE(program->Running()) << "closing the help ends nothing else";
   ExpectMainWindowAsItWas();
+}
+
+// The window manager's own view, where there is one: the X window it counts active, and whether
+// `above` is stacked over `below`. Empty answers where no window manager runs.
+bool WindowManagerRuns() {
+  return RunUnix("xprop -root _NET_SUPPORTING_WM_CHECK").output.find("window id") != std::string::npos;
+}
+unsigned long ActiveForWindowManager() {
+  const std::string out = RunUnix("xprop -root _NET_ACTIVE_WINDOW").output;
+  const auto at = out.find("0x");
+  return at == std::string::npos ? 0 : std::strtoul(out.c_str() + at, nullptr, 16);
+}
+bool StackedAbove(HWND above, HWND below) {
+  const std::string out = RunUnix("xprop -root _NET_CLIENT_LIST_STACKING").output;
+  std::vector<unsigned long> order;  // bottom first
+  for (auto at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+    order.push_back(std::strtoul(out.c_str() + at, nullptr, 16));
+  const auto a = std::find(order.begin(), order.end(), XWindowOf(above));
+  const auto b = std::find(order.begin(), order.end(), XWindowOf(below));
+  return a != order.end() && b != order.end() && a > b;
+}
+
+// The help window in front of the main window, for Windows and for a window manager.
+bool HelpInFront(HWND help, HWND main) {
+  if (GetForegroundWindow() != help || IsIconic(help)) return false;
+  if (!WindowManagerRuns()) return true;
+  return ActiveForWindowManager() == XWindowOf(help) && StackedAbove(help, main);
+}
+
+// Another run of this with or without a window manager (OnOwnDisplay.sh): a person brings the main
+// window up over the help, or minimises the help, and presses Help again.
+TEST_F(Help, ASecondHelpBringsItAboveTheMainWindowAndRestoresItWithOrWithoutAWindowManager) {
+  Click(Item(main, ids::Help));
+  HWND help = HelpWindow();
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return HelpInFront(help, main); }));
+  for (const bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised" : "behind the main window");
+    if (minimise) {
+      PostMessageA(help, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      ASSERT_TRUE(WaitUntil([&] { return IsIconic(help) != 0; }));
+    }
+    // The main window activated over it, as a click on its title bar does.
+    if (WindowManagerRuns()) RunUnix("xdotool windowactivate --sync " + std::to_string(XWindowOf(main)));
+    else SetForegroundWindow(main);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == main; }));
+    if (WindowManagerRuns()) {
+      ASSERT_TRUE(WaitUntil([&] { return ActiveForWindowManager() == XWindowOf(main); }));
+    }
+    RECT before{};
+    if (!minimise) GetWindowRect(help, &before);
+    TypeKeys("alt+h");
+    EXPECT_TRUE(WaitUntil([&] { return HelpInFront(help, main); }))
+        << "foreground " << GetForegroundWindow() << " (help " << help << "), iconic " << IsIconic(help)
+        << ", active for the window manager " << ActiveForWindowManager() << " (help " << XWindowOf(help) << ")";
+    EXPECT_EQ(HelpWindow(), help) << "a second window opened";
+    RECT after{};
+    GetWindowRect(help, &after);
+    if (!minimise) {
+      EXPECT_TRUE(EqualRect(&before, &after)) << "it moved";
+    }
+  }
+}
+
+// The text is only read: no caret blinks in it. Its paragraphs fill the window's width, again when
+// the window is made wider.
+TEST_F(Help, ItsTextShowsNoCaretAndAWiderWindowFillsItsWidth) {
+  Click(Item(main, ids::Help));
+  HWND help = HelpWindow();
+  ASSERT_NE(help, nullptr);
+  HWND text = FindWindowExA(help, nullptr, "Edit", nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return FocusIn(help) == text; }));
+  // Over more than a blink of the caret, the first line's start stays as it is.
+  const Pixels first = Capture(text);
+  for (int i = 0; i < 8; ++i) {
+    Sleep(150);
+    ASSERT_EQ(Capture(text).rgb, first.rgb) << "the text changed as it showed: a caret blinks";
+  }
+
+  const auto lines = [&] { return static_cast<long>(SendMessageA(text, EM_GETLINECOUNT, 0, 0)); };
+  // The right end of the first paragraph's first line, as the edit lays it out.
+  const auto firstLineEnd = [&] {
+    const auto end = SendMessageA(text, EM_LINEINDEX, 1, 0) - 2;
+    return static_cast<short>(LOWORD(SendMessageA(text, EM_POSFROMCHAR, static_cast<WPARAM>(end), 0)));
+  };
+  RECT client{};
+  GetClientRect(text, &client);
+  const long narrow = lines();
+  EXPECT_GT(firstLineEnd(), client.right * 3 / 4) << "the first line does not fill the width";
+  RECT frame{};
+  GetWindowRect(help, &frame);
+  SetWindowPos(help, nullptr, 0, 0, (frame.right - frame.left) * 3 / 2, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(WaitUntil([&] { return lines() < narrow; })) << "the paragraphs were not wrapped again";
+  EXPECT_GT(firstLineEnd(), client.right) << "the first line does not reach into the new width";
 }
 
 // With a file at the fixed path, the system's viewer opens it as it always did.
