@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/AddScan.h"
+#include "hosts/entry/AddScan.h"
 #include "support/Files.h"
 
 namespace {

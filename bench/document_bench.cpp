@@ -6,10 +6,11 @@
 //   merge, write, list the merged file), against a plain Save of the same list: goal within 1.3x.
 // Rounds of a figure and its baseline alternate, so a busy spell on the machine hits both alike.
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "BenchSupport.h"
-#include "hosts/HostsDocument.h"
+#include "hosts/file/HostsDocument.h"
 #include "support/FakeHostsLock.h"
 #include "support/Files.h"
 
@@ -69,10 +70,10 @@ void SaveAfterAnAppend(test::TempDir& dir) {
     document.SetPath(path);
     Expect(document.Load() == hosts::LoadResult::Read, "5M lines listed");
     const std::size_t middle = document.Lines().Size() / 2;
-    document.Lines().Replace(middle, "10.0.0.1 typed.example");
+    document.Replace(middle, "10.0.0.1 typed.example");
     if (appended) Append(path, "10.0.0.2 added.example\r\n");
     const auto asked = [] { return false; };
-    const auto which = [](const hosts::MergeConflict&) { return hosts::HostsDocument::Side::Neither; };
+    const auto which = [](std::span<const hosts::MergeConflict>) { return hosts::HostsDocument::Side::Neither; };
     hosts::SaveOutcome outcome{};
     const double ms = Milliseconds([&] { outcome = document.Save(asked, which); });
     Expect(outcome == (appended ? hosts::SaveOutcome::Merged : hosts::SaveOutcome::Saved), "saved");

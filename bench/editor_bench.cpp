@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/FindLine.h"
-#include "hosts/HostsLines.h"
+#include "hosts/lines/FindLine.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/HostsLines.h"
 #include "support/Files.h"
 
 // ---- heap accounting: operator new and delete, counted only while a figure is being taken ----
@@ -133,16 +134,16 @@ void LoadAndSave(test::TempDir& dir) {
     plain.ms.push_back(Milliseconds([&] { Expect(ReadWriteRename(path, text.size()), "read, write, rename"); }));
     model.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
     // With a line replaced in the middle: two runs from the buffer and the buffer built anew.
     edited.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
       const std::size_t middle = lines.Size() / 2;
       lines.Replace(middle, std::string(lines.Line(middle)));
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
   }
   Expect(test::ReadBytes(path) == text, "the file kept its bytes");
@@ -172,7 +173,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
         [&] { Expect(ReadAndCountLines(files, path, fileBytes) == kBigLines + 2, "read and count the lines"); }));
     load.ms.push_back(Milliseconds([&] {
       hosts::HostsLines once;
-      Expect(once.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines");
+      Expect(hosts::LoadLines(once, files, path) == hosts::LoadResult::Read, "load of 5M lines");
     }));
   }
   std::printf("\nLoad of %ld lines (%.1f MB), fastest (median) of %d rounds:\n", kBigLines + 2,
@@ -180,10 +181,12 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  read whole, line ends counted %7.1f ms (%.1f)\n", read.Fastest(), read.Median());
   std::printf("  load                          %7.1f ms (%.1f)  %.2fx\n", load.Fastest(), load.Median(),
               load.Fastest() / read.Fastest());
+  bench::GoalRatio("load of 5M lines, vs reading them whole and counting their line ends", load.Fastest(),
+                   read.Fastest(), 1.2);
 
   hosts::HostsLines lines;
   const std::size_t loadPeak =
-      PeakOf([&] { Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines"); });
+      PeakOf([&] { Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load of 5M lines"); });
   const std::size_t held = static_cast<std::size_t>(gDelta);
   Expect(lines.Size() == kBigLines + 2, "5M lines and the two of the head");
 
@@ -222,9 +225,9 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   // Delete of the first line moves the whole index; Enter of lines spread over the file.
   Times remove, replace;
   for (int round = 0; round < 3 * kRounds; ++round) {
-    remove.ms.push_back(Milliseconds([&] { Expect(lines.Remove(0), "Delete"); }));
+    remove.ms.push_back(Milliseconds([&] { Expect(lines.Remove(0).has_value(), "Delete"); }));
     const std::size_t at = lines.Size() / (3 * kRounds) * static_cast<std::size_t>(round);
-    replace.ms.push_back(Milliseconds([&] { Expect(lines.Replace(at, "0.0.0.0 typed.example"), "Enter"); }));
+    replace.ms.push_back(Milliseconds([&] { Expect(lines.Replace(at, "0.0.0.0 typed.example").has_value(), "Enter"); }));
   }
   const double slowest = std::max(*std::max_element(remove.ms.begin(), remove.ms.end()),
                                   *std::max_element(replace.ms.begin(), replace.ms.end()));
@@ -234,6 +237,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  Enter                        %8.3f ms (%.3f)\n", replace.Median(),
               *std::max_element(replace.ms.begin(), replace.ms.end()));
   bench::GoalAtMost("Delete and Enter on 5M lines, slowest", slowest, 50);
+  bench::GoalAtMost("Delete on 5M lines, slowest", *std::max_element(remove.ms.begin(), remove.ms.end()), 10);
 
   // Delete then Undo of the first line: the index moves whole both ways, against the same two moves
   // of a plain vector of as many 8-byte entries.
@@ -247,9 +251,9 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
     }));
     const std::string first(lines.Line(0));
     undo.ms.push_back(Milliseconds([&] {
-      Expect(lines.Remove(0), "Delete");
+      Expect(lines.Remove(0).has_value(), "Delete");
       const auto undone = lines.Undo();
-      Expect(undone && undone->index == 0 && undone->inserted, "Undo");
+      Expect(undone && undone->index == 0 && undone->kind == hosts::LineChangeKind::Inserted, "Undo");
     }));
     Expect(lines.Line(0) == first, "the line is back");
   }
@@ -260,13 +264,14 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  Delete + Undo                %8.3f ms (%.3f)  %.2fx\n", undo.Median(), undoSlowest,
               undo.Median() / plainMoves.Median());
   bench::GoalAtMost("Delete then Undo on 5M lines, slowest", undoSlowest, 50);
+  bench::GoalAtMost("Delete then Undo on 5M lines, slowest, the line model's own goal", undoSlowest, 10);
 
   // The save after those edits rebuilds the buffer from what it wrote, in place when it has room.
   const std::string copy = dir.file("hosts-5m-saved");
   test::WriteBytes(copy, "");
   const std::size_t savePeak =
-      PeakOf([&] { Expect(lines.Save(files, copy) == hosts::ReplaceResult::Replaced, "save of 5M lines"); });
-  Expect(lines.CheckFile(files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
+      PeakOf([&] { Expect(hosts::SaveLines(lines, files, copy) == hosts::ReplaceResult::Replaced, "save of 5M lines"); });
+  Expect(hosts::CheckLines(lines, files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
 
   const double mb = 1e6, size = static_cast<double>(fileBytes);
   const double goal = 1.5 * size + 40 * mb;
@@ -281,6 +286,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               static_cast<double>(savePeak) / mb);
   bench::GoalAtMost("line model's heap, 5M lines, peak", static_cast<double>(loadPeak) / mb, goal / mb, "MB",
                     "1.5x the file + 40 MB");
+  bench::GoalRatio("line model's heap held, 5M lines, vs the file", static_cast<double>(held) / mb, size / mb, 1.25,
+                   "MB");
 }
 
 }  // namespace

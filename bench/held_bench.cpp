@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/HostsLines.h"
-#include "hosts/AddScan.h"
-#include "hosts/Backup.h"
+#include "hosts/entry/AddScan.h"
+#include "hosts/file/Backup.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/HostsLines.h"
 #include "platform/Retry.h"
 #include "support/Files.h"
 
@@ -64,7 +65,7 @@ void NoBackup(Disk& disk, const std::string& path, hosts::HostsLines& lines) {
   std::vector<test::FaultyFiles::Step> steps;
   disk.faulty.alsoLogTo = &steps;
   disk.faulty.log.clear();
-  Expect(lines.Save(disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
+  Expect(hosts::SaveLines(lines, disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
   disk.faulty.alsoLogTo = nullptr;
   const std::string backup = hosts::BackupName(path);
   const auto made = std::find_if(steps.begin(), steps.end(), [&](const test::FaultyFiles::Step& s) {
@@ -87,16 +88,16 @@ int main() {
   const auto saveOn = [&](Disk& disk, const std::string& path, hosts::HostsLines& lines) {
     return [&disk, &path, &lines] {
       disk.faulty.log.clear();
-      Expect(lines.Save(disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
+      Expect(hosts::SaveLines(lines, disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
     };
   };
   Disk linked(true), copied(false), none(false);
   const std::string linkPath = dir.file("linked"), copyPath = dir.file("copied"), nonePath = dir.file("none");
   for (const auto* p : {&linkPath, &copyPath, &nonePath}) test::WriteBytes(*p, text);
   hosts::HostsLines linkLines, copyLines, noneLines;
-  Expect(linkLines.Load(linked.faulty, linkPath) == hosts::LoadResult::Read, "loaded");
-  Expect(copyLines.Load(copied.faulty, copyPath) == hosts::LoadResult::Read, "loaded");
-  Expect(noneLines.Load(none.faulty, nonePath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(linkLines, linked.faulty, linkPath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(copyLines, copied.faulty, copyPath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(noneLines, none.faulty, nonePath) == hosts::LoadResult::Read, "loaded");
   NoBackup(none, nonePath, noneLines);
   const auto [withLink, withoutA] = Fastest(saveOn(linked, linkPath, linkLines), saveOn(none, nonePath, noneLines));
   const auto [withCopy, withoutB] = Fastest(saveOn(copied, copyPath, copyLines), saveOn(none, nonePath, noneLines));
@@ -127,8 +128,8 @@ int main() {
   const auto loadSaveOn = [&](platform::FileSystem& files) {
     return [&files, &path] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "loaded");
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "saved");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "loaded");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "saved");
     };
   };
   const auto [editRetrying, editStraight] = Fastest(loadSaveOn(retrying), loadSaveOn(real));

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/Merge.h"
+#include "hosts/lines/Merge.h"
 #include "support/Files.h"
 
 namespace {

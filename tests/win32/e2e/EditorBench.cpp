@@ -1,7 +1,8 @@
 // The editor at block-list scale under Wine, on the real program: Edit file until the list holds
 // every line, against reading the same file whole through the same file port and counting its
 // lines, in this process; the program's peak memory with the list shown; and Enter and Delete on
-// a line of the big list. Prints the figures, their ratios and a line for each goal (Goal.h).
+// a line of the big list, on 1M, 5M and 10M lines. Prints the figures, their ratios and a line for
+// each goal (Goal.h).
 //
 //   editor_bench.exe [rounds]
 #include <algorithm>
@@ -113,7 +114,7 @@ int Run(int rounds) {
     double open, read;
   };
   std::vector<Result> results;
-  for (const std::size_t lines : {std::size_t{1'000'000}, std::size_t{5'000'000}}) {
+  for (const std::size_t lines : {std::size_t{1'000'000}, std::size_t{5'000'000}, std::size_t{10'000'000}}) {
     const std::string bytes = BlockList(lines);
     const std::string hosts = dir.File("hosts", bytes);
     double open = 1e300, read = 1e300;
@@ -162,6 +163,10 @@ int Run(int rounds) {
                 lines / 1'000'000, static_cast<double>(bytes.size()) / 1e6, rounds, open, read, ratio);
     bench::GoalRatio("Edit file to the full list, " + std::to_string(lines / 1'000'000) + "M lines, vs read + count",
                      open, read, 3);
+    if (lines == 10'000'000) {
+      bench::GoalAtMost("Edit file to the full list, 10M lines", open, 1500);
+      bench::GoalRatio("Edit file to the full list, 10M lines, vs read + count, its own goal", open, read, 1.2);
+    }
   }
   bench::GoalRatio("Edit file, 5M lines vs 1M lines", results[1].open, results[0].open, 5);
   if (saved.empty()) setting::Remove();
