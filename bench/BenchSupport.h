@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Goal.h"
+
 namespace rs::bench {
 
 // Hosts file line counts, from a small block list to a large one.
@@ -43,13 +45,9 @@ struct Times {
   }
 };
 
-// What a benchmark program's exit status reports: a check that failed, a goal that was missed.
+// What a benchmark program's exit status reports: a check that failed, a goal that was missed
+// (Goal.h).
 inline bool gFailed = false;
-inline bool gMissed = false;
-inline const char* Goal(bool met) {
-  gMissed = gMissed || !met;
-  return met ? "met" : "missed";
-}
 inline void Expect(bool ok, const char* what) {
   if (!ok) {
     std::printf("FAILED: %s\n", what);

@@ -4,17 +4,20 @@
 // for the number alone, on 5M lines.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/AddScan.h"
+#include "hosts/entry/AddScan.h"
 #include "support/Files.h"
 
 namespace {
@@ -94,17 +97,40 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(Scan)->Apply(Sizes);
 BENCHMARK(MemchrLines)->Apply(Sizes);
 
+// Many short rounds rather than a few long ones: the goal is tight, and a busy spell of half a second
+// on the machine would spoil a long round of either.
 void NamesSize(benchmark::internal::Benchmark* b) {
-  b->Args({kNamesLines, 0})->ArgNames({"lines", "lf"})->Unit(benchmark::kMillisecond)->Repetitions(7);
+  b->Args({kNamesLines, 0})->ArgNames({"lines", "lf"})->Unit(benchmark::kMillisecond);
+  b->Repetitions(21)->MinTime(0.1);
   b->DisplayAggregatesOnly(true)->ComputeStatistics(
       "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 BENCHMARK(Scan)->Apply(NamesSize);
 BENCHMARK(ScanWithNames)->Apply(NamesSize);
 
-// Keeps each benchmark's fastest CPU time so the ratios can be printed once all have run.
+// Keeps each benchmark's fastest CPU time so the ratios can be printed once all have run. In
+// colour only on a terminal: the library's own --benchmark_color applies to its default reporter.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+  // Debian's libbenchmark is built without NDEBUG, so its context ends in a warning that it was
+  // built as DEBUG. That build only keeps the library's own checks between runs; the loops timed
+  // here are this program's, built optimised. The warning is replaced by that explanation.
+  bool ReportContext(const Context& context) override {
+    std::ostringstream out;
+    std::ostream& err = GetErrorStream();
+    SetErrorStream(&out);
+    const bool ok = ConsoleReporter::ReportContext(context);
+    SetErrorStream(&err);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("built as DEBUG") != std::string::npos)
+        line = "note: the benchmark library is Debian's, built with its checks on (it says \"DEBUG\"); "
+               "the code timed here is built optimised";
+      err << line << '\n';
+    }
+    return ok;
+  }
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs)
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" && !run.error_occurred)
@@ -126,8 +152,6 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   // The goal: on a million lines, the scan within twice the plain line count.
-  constexpr double kGoal = 2.0;
-  bool missed = false;
   for (const auto& [name, scan] : reporter.times) {
     if (name.rfind("Scan/", 0) != 0) continue;
     const auto base = reporter.times.find("MemchrLines/" + name.substr(5));
@@ -137,22 +161,17 @@ int main(int argc, char** argv) {
     std::sscanf(name.c_str(), "Scan/lines:%ld/lf:%d", &lines, &lf);
     std::printf("add scan / memchr line count, %7ld lines, %-5s: %.2fx\n", lines, lf ? "LF" : "CR LF",
                 scan / base->second);
-    if (lines >= 1'000'000 && scan / base->second > kGoal) missed = true;
+    if (lines >= 1'000'000)
+      bench::GoalRatio(std::string("Add's scan, 1M lines ") + (lf ? "LF" : "CR LF") + ", vs memchr line count",
+                       scan, base->second, 2.0);
   }
-  if (missed) std::printf("add scan: slower than %.1fx the line count on a million lines\n", kGoal);
   // The goal: looking for the names too keeps Add on 5M lines within 1.2x of the number alone.
-  constexpr double kNamesGoal = 1.2;
   for (const auto& [name, withNames] : reporter.times) {
     if (name.rfind("ScanWithNames/", 0) != 0) continue;
     const auto alone = reporter.times.find("Scan/" + name.substr(14));
     if (alone == reporter.times.end() || alone->second <= 0) continue;
-    const double ratio = withNames / alone->second;
-    std::printf("add scan with names / add scan, %7ld lines, CR LF: %.2fx\n", kNamesLines, ratio);
-    if (ratio > kNamesGoal) {
-      std::printf("add scan with names: slower than %.1fx the scan for the number alone\n", kNamesGoal);
-      missed = true;
-    }
+    bench::GoalRatio("Add's scan with 2 names, 5M lines, vs without", withNames, alone->second, 1.2);
   }
   benchmark::Shutdown();
-  return missed ? 1 : 0;
+  return bench::gMissed ? 1 : 0;
 }

@@ -6,10 +6,11 @@
 //   merge, write, list the merged file), against a plain Save of the same list: goal within 1.3x.
 // Rounds of a figure and its baseline alternate, so a busy spell on the machine hits both alike.
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "BenchSupport.h"
-#include "hosts/HostsDocument.h"
+#include "hosts/file/HostsDocument.h"
 #include "support/FakeHostsLock.h"
 #include "support/Files.h"
 
@@ -19,7 +20,6 @@ using namespace rs;
 using bench::Expect;
 using bench::gFailed;
 using bench::gMissed;
-using bench::Goal;
 using bench::Milliseconds;
 using bench::Times;
 
@@ -54,7 +54,8 @@ void LookWithNothingChanged(test::TempDir& dir) {
   std::printf("  one look (a stat)                        %8.4f ms (%.4f)\n", look.Fastest(), look.Median());
   std::printf("  reading the file whole                   %8.1f ms (%.1f)  the look: %.5fx of it\n",
               read.Fastest(), read.Median(), look.Fastest() / read.Fastest());
-  std::printf("  goal: a look under 5 ms: %s\n", Goal(look.Fastest() < 5.0));
+  bench::GoalAtMost("the editor's look at 10M unchanged lines", look.Fastest(), 5.0, "ms",
+                    "reading them " + bench::Figure(read.Fastest(), "ms"));
 }
 
 void SaveAfterAnAppend(test::TempDir& dir) {
@@ -69,10 +70,10 @@ void SaveAfterAnAppend(test::TempDir& dir) {
     document.SetPath(path);
     Expect(document.Load() == hosts::LoadResult::Read, "5M lines listed");
     const std::size_t middle = document.Lines().Size() / 2;
-    document.Lines().Replace(middle, "10.0.0.1 typed.example");
+    document.Replace(middle, "10.0.0.1 typed.example");
     if (appended) Append(path, "10.0.0.2 added.example\r\n");
     const auto asked = [] { return false; };
-    const auto which = [](const hosts::MergeConflict&) { return hosts::HostsDocument::Side::Neither; };
+    const auto which = [](std::span<const hosts::MergeConflict>) { return hosts::HostsDocument::Side::Neither; };
     hosts::SaveOutcome outcome{};
     const double ms = Milliseconds([&] { outcome = document.Save(asked, which); });
     Expect(outcome == (appended ? hosts::SaveOutcome::Merged : hosts::SaveOutcome::Saved), "saved");
@@ -88,7 +89,7 @@ void SaveAfterAnAppend(test::TempDir& dir) {
   std::printf("  plain: the file as listed                %8.1f ms (%.1f)\n", plain.Fastest(), plain.Median());
   std::printf("  another program appended a line: merged  %8.1f ms (%.1f)  %.2fx\n", merged.Fastest(),
               merged.Median(), ratio);
-  std::printf("  goal: within 1.3x of the plain save: %s\n", Goal(ratio <= 1.3));
+  bench::GoalRatio("Save of 5M lines merging an append, vs plain", merged.Fastest(), plain.Fastest(), 1.3);
 }
 
 }  // namespace

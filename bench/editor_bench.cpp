@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/FindLine.h"
-#include "hosts/HostsLines.h"
+#include "hosts/lines/FindLine.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/HostsLines.h"
 #include "support/Files.h"
 
 // ---- heap accounting: operator new and delete, counted only while a figure is being taken ----
@@ -81,7 +82,6 @@ std::size_t PeakOf(const std::function<void()>& work) {
 using bench::Expect;
 using bench::gFailed;
 using bench::gMissed;
-using bench::Goal;
 
 // What a save must at least do: read the file whole, write its bytes to a new file beside it,
 // push that to the disk, move it over the file and make the move last.
@@ -134,16 +134,16 @@ void LoadAndSave(test::TempDir& dir) {
     plain.ms.push_back(Milliseconds([&] { Expect(ReadWriteRename(path, text.size()), "read, write, rename"); }));
     model.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
     // With a line replaced in the middle: two runs from the buffer and the buffer built anew.
     edited.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
       const std::size_t middle = lines.Size() / 2;
       lines.Replace(middle, std::string(lines.Line(middle)));
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "save");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "save");
     }));
   }
   Expect(test::ReadBytes(path) == text, "the file kept its bytes");
@@ -154,7 +154,7 @@ void LoadAndSave(test::TempDir& dir) {
   std::printf("  load + save                  %8.1f ms (%.1f)  %.2fx\n", model.Fastest(), model.Median(), ratio);
   std::printf("  load + one line + save       %8.1f ms (%.1f)  %.2fx\n", edited.Fastest(), edited.Median(),
               edited.Fastest() / plain.Fastest());
-  std::printf("  goal: load + save within 1.5x: %s\n", Goal(ratio <= 1.5));
+  bench::GoalRatio("load + save, 1M lines, vs read, write, rename", model.Fastest(), plain.Fastest(), 1.5);
 }
 
 void FindDeleteEnterMemory(test::TempDir& dir) {
@@ -173,7 +173,7 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
         [&] { Expect(ReadAndCountLines(files, path, fileBytes) == kBigLines + 2, "read and count the lines"); }));
     load.ms.push_back(Milliseconds([&] {
       hosts::HostsLines once;
-      Expect(once.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines");
+      Expect(hosts::LoadLines(once, files, path) == hosts::LoadResult::Read, "load of 5M lines");
     }));
   }
   std::printf("\nLoad of %ld lines (%.1f MB), fastest (median) of %d rounds:\n", kBigLines + 2,
@@ -181,10 +181,12 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  read whole, line ends counted %7.1f ms (%.1f)\n", read.Fastest(), read.Median());
   std::printf("  load                          %7.1f ms (%.1f)  %.2fx\n", load.Fastest(), load.Median(),
               load.Fastest() / read.Fastest());
+  bench::GoalRatio("load of 5M lines, vs reading them whole and counting their line ends", load.Fastest(),
+                   read.Fastest(), 1.2);
 
   hosts::HostsLines lines;
   const std::size_t loadPeak =
-      PeakOf([&] { Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load of 5M lines"); });
+      PeakOf([&] { Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load of 5M lines"); });
   const std::size_t held = static_cast<std::size_t>(gDelta);
   Expect(lines.Size() == kBigLines + 2, "5M lines and the two of the head");
 
@@ -218,14 +220,14 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               find.Median(), findRatio, find.Fastest() / viaSearch.Fastest());
   std::printf("  Find, any case               %8.1f ms (%.1f)  %.2fx memmem\n", findAnyCase.Fastest(),
               findAnyCase.Median(), findAnyCase.Fastest() / viaMemmem.Fastest());
-  std::printf("  goal: Find within 3x memmem: %s\n", Goal(findRatio <= 3));
+  bench::GoalRatio("Find on the last of 5M lines, vs memmem", find.Fastest(), viaMemmem.Fastest(), 3);
 
   // Delete of the first line moves the whole index; Enter of lines spread over the file.
   Times remove, replace;
   for (int round = 0; round < 3 * kRounds; ++round) {
-    remove.ms.push_back(Milliseconds([&] { Expect(lines.Remove(0), "Delete"); }));
+    remove.ms.push_back(Milliseconds([&] { Expect(lines.Remove(0).has_value(), "Delete"); }));
     const std::size_t at = lines.Size() / (3 * kRounds) * static_cast<std::size_t>(round);
-    replace.ms.push_back(Milliseconds([&] { Expect(lines.Replace(at, "0.0.0.0 typed.example"), "Enter"); }));
+    replace.ms.push_back(Milliseconds([&] { Expect(lines.Replace(at, "0.0.0.0 typed.example").has_value(), "Enter"); }));
   }
   const double slowest = std::max(*std::max_element(remove.ms.begin(), remove.ms.end()),
                                   *std::max_element(replace.ms.begin(), replace.ms.end()));
@@ -234,7 +236,8 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               *std::max_element(remove.ms.begin(), remove.ms.end()));
   std::printf("  Enter                        %8.3f ms (%.3f)\n", replace.Median(),
               *std::max_element(replace.ms.begin(), replace.ms.end()));
-  std::printf("  goal: each under 50 ms: %s\n", Goal(slowest < 50));
+  bench::GoalAtMost("Delete and Enter on 5M lines, slowest", slowest, 50);
+  bench::GoalAtMost("Delete on 5M lines, slowest", *std::max_element(remove.ms.begin(), remove.ms.end()), 10);
 
   // Delete then Undo of the first line: the index moves whole both ways, against the same two moves
   // of a plain vector of as many 8-byte entries.
@@ -248,9 +251,9 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
     }));
     const std::string first(lines.Line(0));
     undo.ms.push_back(Milliseconds([&] {
-      Expect(lines.Remove(0), "Delete");
+      Expect(lines.Remove(0).has_value(), "Delete");
       const auto undone = lines.Undo();
-      Expect(undone && undone->index == 0 && undone->inserted, "Undo");
+      Expect(undone && undone->index == 0 && undone->kind == hosts::LineChangeKind::Inserted, "Undo");
     }));
     Expect(lines.Line(0) == first, "the line is back");
   }
@@ -260,14 +263,15 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
               *std::max_element(plainMoves.ms.begin(), plainMoves.ms.end()));
   std::printf("  Delete + Undo                %8.3f ms (%.3f)  %.2fx\n", undo.Median(), undoSlowest,
               undo.Median() / plainMoves.Median());
-  std::printf("  goal: under 50 ms: %s\n", Goal(undoSlowest < 50));
+  bench::GoalAtMost("Delete then Undo on 5M lines, slowest", undoSlowest, 50);
+  bench::GoalAtMost("Delete then Undo on 5M lines, slowest, the line model's own goal", undoSlowest, 10);
 
   // The save after those edits rebuilds the buffer from what it wrote, in place when it has room.
   const std::string copy = dir.file("hosts-5m-saved");
   test::WriteBytes(copy, "");
   const std::size_t savePeak =
-      PeakOf([&] { Expect(lines.Save(files, copy) == hosts::ReplaceResult::Replaced, "save of 5M lines"); });
-  Expect(lines.CheckFile(files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
+      PeakOf([&] { Expect(hosts::SaveLines(lines, files, copy) == hosts::ReplaceResult::Replaced, "save of 5M lines"); });
+  Expect(hosts::CheckLines(lines, files, copy) == hosts::FileCheck::Unchanged, "the saved file is what the lines hold");
 
   const double mb = 1e6, size = static_cast<double>(fileBytes);
   const double goal = 1.5 * size + 40 * mb;
@@ -280,8 +284,10 @@ void FindDeleteEnterMemory(test::TempDir& dir) {
   std::printf("  peak while saving, edited    %8.1f MB  %.2fx the file (%.1f MB above the lines held)\n",
               static_cast<double>(held + savePeak) / mb, static_cast<double>(held + savePeak) / size,
               static_cast<double>(savePeak) / mb);
-  std::printf("  the program's budget: 1.5x the file + 40 MB = %.1f MB; the model's load peak is %.0f%% of it: %s\n",
-              goal / mb, 100.0 * static_cast<double>(loadPeak) / goal, Goal(static_cast<double>(loadPeak) <= goal));
+  bench::GoalAtMost("line model's heap, 5M lines, peak", static_cast<double>(loadPeak) / mb, goal / mb, "MB",
+                    "1.5x the file + 40 MB");
+  bench::GoalRatio("line model's heap held, 5M lines, vs the file", static_cast<double>(held) / mb, size / mb, 1.25,
+                   "MB");
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/HostsLines.h"
-#include "hosts/AddScan.h"
+#include "hosts/entry/AddScan.h"
+#include "hosts/file/Backup.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/HostsLines.h"
 #include "platform/Retry.h"
 #include "support/Files.h"
 
@@ -24,7 +26,7 @@ using namespace rs;
 using Op = test::FaultyFiles::Op;
 
 constexpr long kLines = 1'000'000;
-constexpr int kRounds = 9;
+constexpr int kRounds = 21;
 
 using bench::Milliseconds;
 
@@ -48,16 +50,31 @@ class NoSleep final : public platform::Sleeper {
   int waits = 0;
 };
 
-// A file system the saves go through: links, copies only, or no backup at all.
+// A file system the saves go through: links, or copies only. With copies only and the copy's
+// new file refused (NoBackup), a save makes no backup and goes on without one.
 struct Disk {
-  enum class Backup { Link, Copy, None };
-  explicit Disk(Backup backup) {
-    real.noLinks = backup != Backup::Link;
-    if (backup == Backup::None) faulty.failEvery = Op::Copy;
-  }
+  explicit Disk(bool links) { real.noLinks = !links; }
   test::RealFiles real;
   test::FaultyFiles faulty{real};
 };
+
+// Makes every later save of `path` on `disk` fail to create its backup, and only that: a save
+// with every step recorded tells which of its steps creates the backup's file, and that step
+// fails from then on (each save starts its count of steps afresh). The backup it made goes.
+void NoBackup(Disk& disk, const std::string& path, hosts::HostsLines& lines) {
+  std::vector<test::FaultyFiles::Step> steps;
+  disk.faulty.alsoLogTo = &steps;
+  disk.faulty.log.clear();
+  Expect(hosts::SaveLines(lines, disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
+  disk.faulty.alsoLogTo = nullptr;
+  const std::string backup = hosts::BackupName(path);
+  const auto made = std::find_if(steps.begin(), steps.end(), [&](const test::FaultyFiles::Step& s) {
+    return s.op == Op::CreateNew && s.path == backup;
+  });
+  Expect(made != steps.end(), "the save creates its backup's file");
+  disk.faulty.failAt = static_cast<int>(made - steps.begin());
+  std::remove(backup.c_str());
+}
 
 }  // namespace
 
@@ -71,24 +88,24 @@ int main() {
   const auto saveOn = [&](Disk& disk, const std::string& path, hosts::HostsLines& lines) {
     return [&disk, &path, &lines] {
       disk.faulty.log.clear();
-      Expect(lines.Save(disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
+      Expect(hosts::SaveLines(lines, disk.faulty, path) == hosts::ReplaceResult::Replaced, "a save went through");
     };
   };
-  Disk linked(Disk::Backup::Link), copied(Disk::Backup::Copy), none(Disk::Backup::None);
+  Disk linked(true), copied(false), none(false);
   const std::string linkPath = dir.file("linked"), copyPath = dir.file("copied"), nonePath = dir.file("none");
   for (const auto* p : {&linkPath, &copyPath, &nonePath}) test::WriteBytes(*p, text);
   hosts::HostsLines linkLines, copyLines, noneLines;
-  Expect(linkLines.Load(linked.faulty, linkPath) == hosts::LoadResult::Read, "loaded");
-  Expect(copyLines.Load(copied.faulty, copyPath) == hosts::LoadResult::Read, "loaded");
-  Expect(noneLines.Load(none.faulty, nonePath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(linkLines, linked.faulty, linkPath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(copyLines, copied.faulty, copyPath) == hosts::LoadResult::Read, "loaded");
+  Expect(hosts::LoadLines(noneLines, none.faulty, nonePath) == hosts::LoadResult::Read, "loaded");
+  NoBackup(none, nonePath, noneLines);
   const auto [withLink, withoutA] = Fastest(saveOn(linked, linkPath, linkLines), saveOn(none, nonePath, noneLines));
   const auto [withCopy, withoutB] = Fastest(saveOn(copied, copyPath, copyLines), saveOn(none, nonePath, noneLines));
   Expect(test::ReadBytes(linkPath + ".ravelstone.bak") == text, "the linked backup holds the file");
   Expect(test::ReadBytes(copyPath + ".ravelstone.bak") == text, "the copied backup holds the file");
   Expect(!test::Exists(nonePath + ".ravelstone.bak"), "no backup where its step fails");
-  const double linkRatio = withLink / withoutA;
-  std::printf("save with its backup by a link: %.1f ms, without a backup %.1f ms: %.3fx (goal 1.05x: %s)\n",
-              withLink, withoutA, linkRatio, linkRatio <= 1.05 ? "met" : "missed");
+  std::printf("save with its backup by a link: %.1f ms, without a backup %.1f ms: %.3fx\n", withLink, withoutA,
+              withLink / withoutA);
   std::printf("save with its backup by a copy: %.1f ms, without a backup %.1f ms: %.3fx\n", withCopy, withoutB,
               withCopy / withoutB);
 
@@ -111,13 +128,14 @@ int main() {
   const auto loadSaveOn = [&](platform::FileSystem& files) {
     return [&files, &path] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "loaded");
-      Expect(lines.Save(files, path) == hosts::ReplaceResult::Replaced, "saved");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "loaded");
+      Expect(hosts::SaveLines(lines, files, path) == hosts::ReplaceResult::Replaced, "saved");
     };
   };
   const auto [editRetrying, editStraight] = Fastest(loadSaveOn(retrying), loadSaveOn(real));
   std::printf("editor load then save through the retries: %.1f ms, straight %.1f ms: %.3fx\n", editRetrying,
               editStraight, editRetrying / editStraight);
   Expect(sleeper.waits == 0, "nothing held, nothing waited");
-  return gFailed ? 1 : 0;
+  bench::GoalRatio("Save with a backup by a link, 1M lines, vs none", withLink, withoutA, 1.05);
+  return gFailed || bench::gMissed ? 1 : 0;
 }

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "hosts/Merge.h"
+#include "hosts/lines/Merge.h"
 #include "support/Files.h"
 
 namespace {
@@ -34,7 +34,6 @@ constexpr int kRounds = 7;
 using bench::Expect;
 using bench::gFailed;
 using bench::gMissed;
-using bench::Goal;
 using bench::Milliseconds;
 using bench::Times;
 
@@ -149,7 +148,6 @@ void Figures(test::TempDir& dir, const Case& c) {
   }
   Expect(memory == c.expected, "the merge in memory gives the expected bytes");
   Expect(test::ReadBytes(out) == c.expected, "the merged file holds the expected bytes");
-  const double ratio = save.Fastest() / plainSave.Fastest();
   const auto row = [](const char* what, const Times& t, const Times* against) {
     std::printf("  %-40s %8.1f ms (%.1f)", what, t.Fastest(), t.Median());
     if (against) std::printf("  %.2fx", t.Fastest() / against->Fastest());
@@ -166,7 +164,8 @@ void Figures(test::TempDir& dir, const Case& c) {
   row("line ends counted", count, nullptr);
   row("index of the file as it is now", index, &count);
   row("the same against the file as listed", indexLike, &count);
-  std::printf("  goal: index + merge + save within 1.3x of the plain save: %s\n", Goal(ratio <= 1.3));
+  bench::GoalRatio("index + merge + save, " + std::to_string(base.size() / 1'000'000) + "M lines, vs plain save",
+                   save.Fastest(), plainSave.Fastest(), 1.3);
 }
 
 // Another program changed every 1000th of 5M lines, the list one line among them: more edits than

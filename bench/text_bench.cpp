@@ -6,8 +6,9 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "hosts/HostsLines.h"
-#include "hosts/LinesText.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/HostsLines.h"
+#include "hosts/lines/LinesText.h"
 #include "support/FakeCodePage.h"
 #include "support/Files.h"
 
@@ -40,19 +41,20 @@ void Listing(test::TempDir& dir, const char* what, const std::string& comment) {
   for (int round = 0; round < kRounds; ++round) {
     bytes.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
       Expect(DrawScreens(lines, [&](std::size_t i) { return lines.Line(i); }) > 0, "rows");
     }));
     text.ms.push_back(Milliseconds([&] {
       hosts::HostsLines lines;
-      Expect(lines.Load(files, path) == hosts::LoadResult::Read, "load");
+      Expect(hosts::LoadLines(lines, files, path) == hosts::LoadResult::Read, "load");
       hosts::LinesText shown(lines, codePage);
       Expect(DrawScreens(lines, [&](std::size_t i) { return shown.Shown(i); }) > 0, "rows");
     }));
   }
-  const double ratio = text.Fastest() / bytes.Fastest();
-  std::printf("listing %ld lines, %s: %.0f ms as text, %.0f ms as bytes: %.3fx (goal 1.05x: %s)\n", kLines,
-              what, text.Fastest(), bytes.Fastest(), ratio, bench::Goal(ratio <= 1.05));
+  std::printf("listing %ld lines, %s: %.0f ms as text, %.0f ms as bytes\n", kLines, what, text.Fastest(),
+              bytes.Fastest());
+  bench::GoalRatio(std::string("Listing 10M lines as text, ") + what + ", vs as bytes", text.Fastest(),
+                   bytes.Fastest(), 1.05);
 }
 
 }  // namespace

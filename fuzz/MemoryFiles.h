@@ -133,6 +133,8 @@ class MemoryFiles final : public platform::FileSystem {
       entry_.reset();
       return true;
     }
+    // Where an append starts; opening to append writes nothing, as on a disk.
+    void toEnd() { pos_ = entry_->bytes.size(); }
 
    private:
     std::shared_ptr<Entry> entry_;
@@ -155,7 +157,7 @@ class MemoryFiles final : public platform::FileSystem {
       ++it->second->writes;
     }
     auto file = std::make_unique<OpenFile>(it->second, writing, writing ? static_cast<std::size_t>(-1) : readLimit);
-    if (atEnd) file->truncate(it->second->bytes.size());
+    if (atEnd) file->toEnd();
     return {std::move(file), platform::FileError::None};
   }
   std::map<std::string, std::shared_ptr<Entry>> entries_;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "hosts/AddScan.h"
-#include "hosts/EarlierLine.h"
-#include "hosts/EntryCheck.h"
-#include "hosts/Fields.h"
+#include "hosts/entry/AddScan.h"
+#include "hosts/entry/EarlierLine.h"
+#include "hosts/entry/EntryCheck.h"
+#include "hosts/entry/Fields.h"
 #include "support/Lines.h"
 
 namespace rs::fuzz {

@@ -12,9 +12,10 @@
 
 #include "FuzzSupport.h"
 #include "MemoryFiles.h"
-#include "hosts/FindLine.h"
-#include "hosts/HostsLines.h"
-#include "hosts/SwitchLine.h"
+#include "hosts/lines/FindLine.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/HostsLines.h"
+#include "hosts/entry/SwitchLine.h"
 #include "support/Files.h"
 #include "support/Lines.h"
 
@@ -53,21 +54,21 @@ void CheckRoundTrip(std::string_view data, const std::vector<ModelLine>& model, 
   files.setAttributes(kHosts, marks);
 
   hosts::HostsLines lines;
-  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  RS_FUZZ_CHECK(hosts::LoadLines(lines, files, kHosts) == LoadResult::Read);
   RS_FUZZ_CHECK(lines.Size() == model.size());
   for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model[i].text);
 
-  RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+  RS_FUZZ_CHECK(hosts::SaveLines(lines, files, kHosts) == ReplaceResult::Replaced);
   RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model, ModelEntryLineEnd(model)));
   RS_FUZZ_CHECK(files.get(kHosts)->attributes == marks);
   CheckOnlyHosts(files);
   // What was saved is what the file is compared with; any byte changed outside shows.
-  RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+  RS_FUZZ_CHECK(hosts::CheckLines(lines, files, kHosts) == FileCheck::Unchanged);
   std::string changed = files.get(kHosts)->bytes;
   if (changed.empty()) changed = "x";
   else changed[choices.between(0, changed.size() - 1)] ^= static_cast<char>(choices.between(1, 255));
   files.put(kHosts, changed);
-  RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Changed);
+  RS_FUZZ_CHECK(hosts::CheckLines(lines, files, kHosts) == FileCheck::Changed);
 }
 
 // One change the user might make, applied to both the editor's lines and the model.
@@ -89,7 +90,7 @@ void CheckFind(std::string_view data, std::vector<ModelLine> model, Choices& cho
   MemoryFiles files;
   files.put(kHosts, std::string(data));
   hosts::HostsLines lines;
-  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  RS_FUZZ_CHECK(hosts::LoadLines(lines, files, kHosts) == LoadResult::Read);
   for (std::size_t edits = choices.between(0, 3); edits > 0; --edits) Edit(lines, model, choices);
   const std::size_t from = data.empty() ? 0 : choices.between(0, data.size() - 1);
   const std::string needle(data.substr(from, choices.between(1, 4)));
@@ -130,7 +131,7 @@ void CheckEditsThenSave(std::string_view data, std::vector<ModelLine> model, Cho
   MemoryFiles files;
   files.put(kHosts, std::string(data));
   hosts::HostsLines lines;
-  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  RS_FUZZ_CHECK(hosts::LoadLines(lines, files, kHosts) == LoadResult::Read);
   const std::string fileEnd(ModelEntryLineEnd(model));
   for (int save = 0; save < 2; ++save) {
     for (std::size_t edits = choices.between(0, 4); edits > 0; --edits) {
@@ -146,11 +147,11 @@ void CheckEditsThenSave(std::string_view data, std::vector<ModelLine> model, Cho
         model[at].text = typed;
       }
     }
-    RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+    RS_FUZZ_CHECK(hosts::SaveLines(lines, files, kHosts) == ReplaceResult::Replaced);
     RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model, fileEnd));
     RS_FUZZ_CHECK(lines.Size() == model.size());
     for (std::size_t i = 0; i < model.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model[i].text);
-    RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+    RS_FUZZ_CHECK(hosts::CheckLines(lines, files, kHosts) == FileCheck::Unchanged);
     for (auto& line : model)
       if (line.end == ModelEnd::None)
         line.end = fileEnd == "\n" ? ModelEnd::Lf : fileEnd == "\r" ? ModelEnd::Cr : ModelEnd::CrLf;
@@ -163,7 +164,7 @@ void CheckSwitchAndUndo(std::string_view data, const std::vector<ModelLine>& ori
   MemoryFiles files;
   files.put(kHosts, std::string(data));
   hosts::HostsLines lines;
-  RS_FUZZ_CHECK(lines.Load(files, kHosts) == LoadResult::Read);
+  RS_FUZZ_CHECK(hosts::LoadLines(lines, files, kHosts) == LoadResult::Read);
   test::ModelList model{original, {}};
   const std::string fileEnd(ModelEntryLineEnd(original));
   for (std::size_t steps = choices.between(1, 24); steps > 0; --steps) {
@@ -204,21 +205,21 @@ void CheckSwitchAndUndo(std::string_view data, const std::vector<ModelLine>& ori
         const auto undone = lines.Undo();
         const auto expected = model.Undo();
         RS_FUZZ_CHECK(undone.has_value() == expected.has_value());
-        if (undone) RS_FUZZ_CHECK(undone->index == expected->index && undone->inserted == expected->removed);
+        if (undone) RS_FUZZ_CHECK(undone->index == expected->index && (undone->kind == hosts::LineChangeKind::Inserted) == expected->removed);
         break;
       }
       default:
-        RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+        RS_FUZZ_CHECK(hosts::SaveLines(lines, files, kHosts) == ReplaceResult::Replaced);
         RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model.lines, fileEnd));
-        RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+        RS_FUZZ_CHECK(hosts::CheckLines(lines, files, kHosts) == FileCheck::Unchanged);
         break;
     }
     RS_FUZZ_CHECK(lines.Size() == model.lines.size());
     for (std::size_t i = 0; i < model.lines.size(); ++i) RS_FUZZ_CHECK(lines.Line(i) == model.lines[i].text);
   }
-  RS_FUZZ_CHECK(lines.Save(files, kHosts) == ReplaceResult::Replaced);
+  RS_FUZZ_CHECK(hosts::SaveLines(lines, files, kHosts) == ReplaceResult::Replaced);
   RS_FUZZ_CHECK(files.get(kHosts)->bytes == ModelJoin(model.lines, fileEnd));
-  RS_FUZZ_CHECK(lines.CheckFile(files, kHosts) == FileCheck::Unchanged);
+  RS_FUZZ_CHECK(hosts::CheckLines(lines, files, kHosts) == FileCheck::Unchanged);
 }
 
 void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original, Choices& choices) {
@@ -241,19 +242,19 @@ void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original
     auto model = original;
     Choices edits = editChoices;
     hosts::HostsLines lines;
-    const auto loaded = lines.Load(files, kHosts);
+    const auto loaded = hosts::LoadLines(lines, files, kHosts);
     loadSteps = files.log.size();
     if (loaded != LoadResult::Read) {
       RS_FUZZ_CHECK(pass == 1 && duringLoad);
       RS_FUZZ_CHECK(lines.Size() == 0);
       // Saving lines that were never read must not put them in the file's place.
-      RS_FUZZ_CHECK(lines.Save(files, kHosts) != ReplaceResult::Replaced);
+      RS_FUZZ_CHECK(hosts::SaveLines(lines, files, kHosts) != ReplaceResult::Replaced);
       RS_FUZZ_CHECK(memory.get(kHosts)->bytes == data);
       CheckOnlyHosts(memory);
       return;
     }
     Edit(lines, model, edits);
-    const auto saved = lines.Save(files, kHosts);
+    const auto saved = hosts::SaveLines(lines, files, kHosts);
     allSteps = files.log.size();
     const std::string& now = memory.get(kHosts)->bytes;
     if (saved == ReplaceResult::Replaced) {
@@ -265,7 +266,7 @@ void CheckOneFault(std::string_view data, const std::vector<ModelLine>& original
       RS_FUZZ_CHECK(now == data);
     }
     // Saved or not, the lines know what the file holds.
-    RS_FUZZ_CHECK(lines.CheckFile(memory, kHosts) == FileCheck::Unchanged);
+    RS_FUZZ_CHECK(hosts::CheckLines(lines, memory, kHosts) == FileCheck::Unchanged);
     CheckOnlyHosts(memory);
     if (pass == 0 && allSteps == loadSteps) return;
   }

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Fails when a file under src/ includes a header from a folder above its own, or when a Windows
-# header appears outside the Win32 backend and the program's entry.
+# Fails when a file under src/ includes a header from a folder above its own, when a Windows
+# header appears outside the Win32 backend and the program's entry, or when a file below the hosts
+# document opens a file.
 #
 # The folders, top to bottom:
 #   program/         WinMain: the real backends and the two windows wired together
 #   app/             the windows, their layouts and every handler of theirs
-#   hosts/ settings/ lookup/   the logic the handlers call, free of any window
+#   hosts/file/ settings/ lookup/   the logic the handlers call, free of any window; hosts/file/
+#                    is the open hosts file: the document, its I/O, the replace, the backup
+#   hosts/entry/     Add's scan and fields, host names, the entry checks, Disable and Enable
+#   hosts/lines/     the line store, its index and history, Find, the merge
 #   platform/win32/  the real implementation of the ports (includes the ports it implements)
 #   platform/        the ports
 set -euo pipefail
@@ -15,9 +19,11 @@ src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src"
 # may_include FOLDER: the folders FOLDER's files may include from (its own and those below it).
 may_include() {
   case "$1" in
-    program) echo "program app hosts settings lookup platform/win32 platform" ;;
-    app) echo "app hosts settings lookup platform" ;;
-    hosts) echo "hosts platform" ;;
+    program) echo "program app hosts/file hosts/entry hosts/lines settings lookup platform/win32 platform" ;;
+    app) echo "app hosts/file hosts/entry hosts/lines settings lookup platform" ;;
+    hosts/file) echo "hosts/file hosts/entry hosts/lines platform" ;;
+    hosts/entry) echo "hosts/entry hosts/lines platform" ;;
+    hosts/lines) echo "hosts/lines platform" ;;
     settings) echo "settings platform" ;;
     lookup) echo "lookup platform" ;;
     platform/win32) echo "platform/win32 platform" ;;
@@ -45,6 +51,11 @@ while IFS= read -r -d '' file; do
   lineno=0
   while IFS= read -r line; do
     lineno=$((lineno + 1))
+    # Below the document, files are read and written only once the document's I/O opened them.
+    if [[ ($from == hosts/lines || $from == hosts/entry) && $line =~ (open(Read|Write|Append)|createNew)[[:space:]]*\( ]]; then
+      echo "check-layers: $rel:$lineno opens a file, below the hosts document (hosts/file/)"
+      faults=$((faults + 1))
+    fi
     if [[ $line =~ ^[[:space:]]*#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
       header="${BASH_REMATCH[1]}"
       to="$(folder_of "$header")"

@@ -9,6 +9,9 @@
 # <build>/fuzz/corpus/<target>/, so a second run goes on where the first stopped. An input that
 # breaks a target is saved as <build>/fuzz/<target>-crash-*; run the target on that file alone to
 # see it again. Build folder: build/fuzz, or $RAVELSTONE_BUILD/fuzz. Logs: <build>/logs/.
+#
+# Like the tests, everything past the install runs in a network namespace of its own that has only
+# loopback (scripts/netns.sh).
 set -uo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,7 +21,9 @@ seconds="${1:-600}"
 shift $(($# > 0 ? 1 : 0))
 [[ $seconds =~ ^[0-9]+$ ]] || { echo "fuzz.sh: the duration is a number of seconds, not '$seconds'" >&2; exit 2; }
 
-bash "$root/scripts/install-deps.sh" || { echo "fuzz.sh: installing the dependencies failed" >&2; exit 1; }
+# shellcheck source=netns.sh
+source "$root/scripts/netns.sh"
+rs_netns_enter "${BASH_SOURCE[0]}" "$seconds" "$@"
 
 build_root="${RAVELSTONE_BUILD:-$root/build}"
 dir="$build_root/fuzz"

@@ -80,6 +80,19 @@ rs_wine_start() {
   ) 9>"$WINEPREFIX.lock"
 }
 
+# rs_wine_server_running PREFIX: whether the wineserver of PREFIX runs. A server works in a folder
+# named after its prefix's device and inode (server-<dev>-<inode>, in hex), which tells it from the
+# servers of other prefixes.
+rs_wine_server_running() {
+  local dev ino pid folder
+  [[ -d $1 ]] && read -r dev ino < <(stat -L -c '%d %i' "$1") || return 1
+  folder="$(printf 'server-%x-%x' "$dev" "$ino")"
+  for pid in $(pgrep '^wineserver'); do
+    [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == */"$folder" ]] && return 0
+  done
+  return 1
+}
+
 # rs_wine_stop: ends every Wine process of the prefix and its server.
 rs_wine_stop() {
   rs_wine_logged wineserver -k || true

@@ -9,9 +9,9 @@
 
 #include "app/DirectEditLayout.h"
 #include "app/HostsInUse.h"
-#include "hosts/FindText.h"
-#include "hosts/SwitchLine.h"
-#include "hosts/Text.h"
+#include "hosts/entry/SwitchLine.h"
+#include "hosts/entry/Text.h"
+#include "hosts/lines/FindText.h"
 
 namespace rs::app {
 
@@ -34,15 +34,43 @@ constexpr std::string_view kNotInCodePage =
     "The hosts file is not in UTF-8 but in the system's ANSI code page, which has no place for some characters "
     "of the edit field, so the line was not changed. Type the line without them, or save the file in UTF-8 "
     "with another editor first.";
-// Both the list and another program changed the same lines: which version stays.
-std::string BothChanged(const hosts::MergeConflict& conflict, hosts::LinesText& lines) {
+// Both the list and another program changed the same lines: which version stays. Bounded, so the box
+// fits the screen whatever the lines: each text cut to about 100 characters, the first three places,
+// and how many more.
+constexpr std::size_t kShownText = 100;
+constexpr std::size_t kShownConflicts = 3;
+std::string BothChanged(std::span<const hosts::MergeConflict> conflicts, hosts::LinesText& lines) {
   const auto shown = [&](const std::optional<std::string_view>& text) {
-    return text ? lines.Decode(text->substr(0, text->find('\0'))) : std::string("(removed)");
+    if (!text) return std::string("(removed)");
+    std::string_view line = text->substr(0, text->find('\0'));
+    if (line.size() <= kShownText) return lines.Decode(line);
+    // Not inside a UTF-8 character.
+    std::size_t cut = kShownText;
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    return lines.Decode(line.substr(0, cut)) + "...";
   };
-  return "The hosts file was changed by another program since it was listed, and both it and the list changed "
-         "line " +
-         std::to_string(conflict.line) + ".\r\n\r\nIn the list: " + shown(conflict.ours) +
-         "\r\nIn the file: " + shown(conflict.theirs) +
+  const auto sides = [&](const hosts::MergeConflict& conflict) {
+    return "In the list: " + shown(conflict.ours) + "\r\nIn the file: " + shown(conflict.theirs);
+  };
+  std::string text =
+      "The hosts file was changed by another program since it was listed, and both it and the list changed "
+      "line " +
+      std::to_string(conflicts.front().line) + ".\r\n\r\n" + sides(conflicts.front());
+  std::size_t appended = conflicts.front().appended;
+  for (std::size_t i = 1; i < conflicts.size() && i < kShownConflicts; ++i) {
+    text += "\r\n\r\nAnd line " + std::to_string(conflicts[i].line) + ":\r\n" + sides(conflicts[i]);
+    appended += conflicts[i].appended;
+  }
+  if (conflicts.size() > kShownConflicts) {
+    const std::size_t more = conflicts.size() - kShownConflicts;
+    text += "\r\n\r\nAnd " + std::to_string(more) + (more == 1 ? " more place" : " more places") +
+            " that both changed.";
+    for (std::size_t i = kShownConflicts; i < conflicts.size(); ++i) appended += conflicts[i].appended;
+  }
+  if (appended > 0)
+    text += "\r\n\r\nEither way, the " + (appended == 1 ? std::string("line") : std::to_string(appended) + " lines") +
+            " added at the end of the file " + (appended == 1 ? "is" : "are") + " kept.";
+  return text +
          "\r\n\r\nYes keeps the list's version of every line that both changed, No keeps the file's; every other "
          "change of either is kept. Cancel saves nothing.";
 }
@@ -64,6 +92,7 @@ void DirectEdit::Form_Load() {
   // Reading the field runs the main window's start-up when it is not loaded; it shows the path of
   // the file chosen last, start-up or browse.
   document_.SetPath(main_.HostsFileField());
+  shownInField_.reset();
   LoadList();
   // How soon another program's change shows in the list; a look is a stat, not a read.
   Window().startTimer(std::chrono::milliseconds(1000));
@@ -75,24 +104,32 @@ void DirectEdit::FollowFile() {
 }
 
 void DirectEdit::ShowListAgain(std::size_t top) {
+  // The selected line and the top line move with their lines. A selected line that is gone, or
+  // that the other side changed, leaves nothing selected and the field empty, so Enter and Delete
+  // do nothing until the user picks a line.
+  const auto selected = document_.MovedTo(SelectedIndex);
+  const auto topNow = document_.MovedTo(top);
   Controls().List1.clear();
   text_.Reset();
   ShowAllLines();
-  ShowSelected();
-  Controls().List1.setTopIndex(top);
-  // Enter on the field as it is stays harmless only while the line still reads as the field shows it.
-  if (shownInField_) {
-    const std::string_view line = SelectedIndex < lines_.Size() ? text_.Shown(SelectedIndex) : std::string_view();
-    if (line.substr(0, line.find('\0')) != *shownInField_) shownInField_.reset();
+  if (selected) {
+    SelectedIndex = *selected;
+  } else {
+    SelectedIndex = kNoLine;
+    Controls().Text1.setText("");
+    shownInField_.reset();
   }
+  ShowSelected();
+  Controls().List1.setTopIndex(topNow.value_or(top));
 }
 
 void DirectEdit::Command1_Click() { LoadList(); }
 
 void DirectEdit::LoadList() {
+  // The field keeps its text and the line it was put there from: Enter on it untyped does nothing,
+  // so it never writes that text over whatever line the index names now.
   Controls().List1.clear();
   text_.Reset();
-  shownInField_.reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
   switch (document_.Load()) {
@@ -149,8 +186,8 @@ void DirectEdit::Enter_Click() {
     Box(kNotInCodePage, platform::mb::kStopOk);
     return;
   }
-  if (lines_.Replace(SelectedIndex, std::move(*bytes))) {
-    ListChanged(SelectedIndex, ListChange::Text);
+  if (const auto change = document_.Replace(SelectedIndex, std::move(*bytes))) {
+    ListChanged(*change);
     shownInField_.reset();
     ShowSelected();
   }
@@ -159,8 +196,9 @@ void DirectEdit::Enter_Click() {
 void DirectEdit::Delete_Click() {
   // Only text other than spaces counts: a blank item put into the field does not arm Delete.
   if (hosts::TrimSpaces(Controls().Text1.text()).empty()) return;
-  if (!lines_.Remove(SelectedIndex)) return;
-  ListChanged(SelectedIndex, ListChange::Removed);
+  const auto change = document_.Remove(SelectedIndex);
+  if (!change) return;
+  ListChanged(*change);
   Controls().Text1.setText("");
   shownInField_.reset();
   // SelectedIndex now names the line that moved into the gap: the one the next Enter or Delete takes.
@@ -178,8 +216,8 @@ void DirectEdit::SaveChange_Click() {
   const std::size_t top = Controls().List1.topIndex();
   const auto saved = document_.Save(
       [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; },
-      [&](const hosts::MergeConflict& conflict) {
-        switch (Box(BothChanged(conflict, text_), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
+      [&](std::span<const hosts::MergeConflict> conflicts) {
+        switch (Box(BothChanged(conflicts, text_), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
           case platform::mb::kYes: return Side::List;
           case platform::mb::kNo: return Side::File;
           default: return Side::Neither;
@@ -252,19 +290,20 @@ void DirectEdit::ShowLine(std::uint64_t index) {
   List1_Click();
 }
 
-void DirectEdit::ListChanged(std::size_t index, ListChange change) {
+void DirectEdit::ListChanged(const hosts::LineChange& change) {
+  const std::size_t index = change.index;
   // Room to scroll sideways to the end of a line that is now wider than any before.
   const auto widen = [&] {
     const std::string_view line = text_.Shown(index);
     Controls().List1.widen(std::span(&line, 1));
   };
-  switch (change) {
-    case ListChange::Text:
+  switch (change.kind) {
+    case hosts::LineChangeKind::Text:
       Controls().List1.invalidate(index);
       widen();
       break;
-    case ListChange::Removed: Controls().List1.remove(index); break;
-    case ListChange::Inserted:
+    case hosts::LineChangeKind::Removed: Controls().List1.remove(index); break;
+    case hosts::LineChangeKind::Inserted:
       // A list short of room for one more row takes them all anew, or says the file is too large.
       if (!Controls().List1.insert(index)) ShowAllLines();
       else widen();
@@ -280,13 +319,13 @@ std::optional<std::size_t> DirectEdit::MenuLine() {
 
 void DirectEdit::List1_ContextMenu() {
   const auto line = MenuLine();
-  const auto text = line ? text_.Bare(*line) : std::string_view();
+  const auto text = line ? lines_.Line(*line).substr(hosts::BomOf(lines_, *line).size()) : std::string_view();
   std::vector<platform::PopupItem> items(DirectEditListMenu().begin(), DirectEditListMenu().end());
   for (auto& item : items) {
     switch (item.id) {
       case id::mnuDisable: item.enabled = line && hosts::DisabledLine(text); break;
       case id::mnuEnable: item.enabled = line && hosts::EnabledLine(text); break;
-      case id::mnuUndo: item.enabled = lines_.CanUndo(); break;
+      case id::mnuUndo: item.enabled = document_.CanUndo(); break;
       case id::mnuCopy: item.enabled = line.has_value(); break;
       default: break;
     }
@@ -298,30 +337,26 @@ void DirectEdit::List1_ContextMenu() {
   }
 }
 
-void DirectEdit::SetLine(std::size_t index, std::string text) {
-  if (!lines_.Replace(index, std::move(text))) return;
-  ListChanged(index, ListChange::Text);
-  SelectedIndex = index;
-  Controls().Text1.setText(text_.Shown(index));
+void DirectEdit::SwitchedLine(const std::optional<hosts::LineChange>& change) {
+  if (!change) return;
+  ListChanged(*change);
+  SelectedIndex = change->index;
+  Controls().Text1.setText(text_.Shown(change->index));
   shownInField_ = Controls().Text1.text();
 }
 
 void DirectEdit::mnuDisable_Click() {
-  const auto line = MenuLine();
-  if (!line) return;
-  if (auto disabled = hosts::DisabledLine(text_.Bare(*line))) SetLine(*line, text_.Restored(*line, *disabled));
+  if (const auto line = MenuLine()) SwitchedLine(document_.Disable(*line));
 }
 
 void DirectEdit::mnuEnable_Click() {
-  const auto line = MenuLine();
-  if (!line) return;
-  if (const auto enabled = hosts::EnabledLine(text_.Bare(*line))) SetLine(*line, text_.Restored(*line, *enabled));
+  if (const auto line = MenuLine()) SwitchedLine(document_.Enable(*line));
 }
 
 void DirectEdit::mnuUndo_Click() {
-  const auto undone = lines_.Undo();
+  const auto undone = document_.Undo();
   if (!undone) return;
-  ListChanged(undone->index, undone->inserted ? ListChange::Inserted : ListChange::Text);
+  ListChanged(*undone);
   ShowLine(undone->index);
 }
 

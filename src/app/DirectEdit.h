@@ -10,8 +10,8 @@
 #include "app/DirectEditLayout.h"
 #include "app/Form.h"
 #include "app/WindowLinks.h"
-#include "hosts/HostsDocument.h"
-#include "hosts/LinesText.h"
+#include "hosts/file/HostsDocument.h"
+#include "hosts/lines/LinesText.h"
 #include "platform/Services.h"
 
 namespace rs::app {
@@ -51,10 +51,12 @@ class DirectEdit : public FormWith<DirectEditControls>, public EditorLink {
   // The path of the file listed: the document's.
   const std::string& FilePath() const { return document_.Path(); }
   // Items in List1: the lines of the document. No 16-bit limit, so a block list of millions fits.
-  std::size_t LineCount() const { return document_.Lines().Size(); }
+  std::size_t LineCount() const { return lines_.Size(); }
   // The item Enter replaces and Delete removes; kept while the window is unloaded. The list shows
   // it selected after every change the window makes; when it names no item, nothing is.
   std::size_t SelectedIndex = 0;
+  // A SelectedIndex that names no line.
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
  protected:
   void OnCommand(int id) override;
@@ -67,10 +69,11 @@ class DirectEdit : public FormWith<DirectEditControls>, public EditorLink {
 
  private:
   void LoadList();
-  // The list follows the file while it holds no unsaved change: read again as Refresh does, with
-  // SelectedIndex, the edit field and the top line in view kept, and no box.
+  // The list follows the file while it holds no unsaved change: read again, with the selected line
+  // and the top line in view moved with their lines, and no box.
   void FollowFile();
-  // The lines read anew: the list shows them with SelectedIndex, the field and `top` in view kept.
+  // The lines read anew by a follow or a merged save: the list shows them with the selected line
+  // and `top` moved with their lines (see the .cpp).
   void ShowListAgain(std::size_t top);
   // Shows item SelectedIndex selected and in view, or nothing selected when there is no such item;
   // the edit field stays as it is (only a click puts the line there).
@@ -84,18 +87,18 @@ class DirectEdit : public FormWith<DirectEditControls>, public EditorLink {
   void SavedWithoutBackup();
   // The selected line, when the list has one.
   std::optional<std::size_t> MenuLine();
-  // A new text for the line, then shown in the list and the edit field.
-  void SetLine(std::size_t index, std::string text);
-  enum class ListChange { Text, Removed, Inserted };
-  // Every change to the lines passes here once the lines hold it: the list redraws or takes the
-  // row, and makes room to scroll sideways to a line now wider than any before.
-  void ListChanged(std::size_t index, ListChange change);
+  // A line switched off or on by the menu, then shown in the list and the edit field.
+  void SwitchedLine(const std::optional<hosts::LineChange>& change);
+  // Every change the document made to the lines passes here: the list redraws or takes the row,
+  // and makes room to scroll sideways to a line now wider than any before.
+  void ListChanged(const hosts::LineChange& change);
 
   platform::Services& services_;
   hosts::HostsDocument& document_;
   MainWindowLink& main_;
   // What List1 shows: the document's lines, so a save needs no round trip through the list box.
-  hosts::HostsLines& lines_;
+  // Read only: every change goes through the document.
+  const hosts::HostsLines& lines_;
   // The lines as text: decoded for the list, the field, Copy, Find and the boxes; edits encoded back.
   hosts::LinesText text_;
   // The selected item's text as the edit field took it. A field holds no NUL, so for a line with

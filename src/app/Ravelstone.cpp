@@ -1,8 +1,8 @@
 #include "app/Ravelstone.h"
 
 #include "app/RavelstoneLayout.h"
-#include "hosts/Discovery.h"
-#include "hosts/Text.h"
+#include "hosts/file/Discovery.h"
+#include "hosts/entry/Text.h"
 
 namespace rs::app {
 

@@ -7,7 +7,7 @@
 #include "app/Form.h"
 #include "app/RavelstoneLayout.h"
 #include "app/WindowLinks.h"
-#include "hosts/HostsDocument.h"
+#include "hosts/file/HostsDocument.h"
 #include "lookup/SiteLookup.h"
 #include "platform/Services.h"
 #include "settings/Registry.h"

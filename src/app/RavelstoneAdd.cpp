@@ -8,12 +8,12 @@
 #include "app/HostsInUse.h"
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
-#include "hosts/AddEntry.h"
-#include "hosts/EntryCheck.h"
-#include "hosts/HostNames.h"
-#include "hosts/HostsDocument.h"
-#include "hosts/LinesText.h"
-#include "hosts/Text.h"
+#include "hosts/entry/AddEntry.h"
+#include "hosts/entry/EntryCheck.h"
+#include "hosts/entry/HostNames.h"
+#include "hosts/entry/Text.h"
+#include "hosts/file/HostsDocument.h"
+#include "hosts/lines/LinesText.h"
 
 namespace rs::app {
 

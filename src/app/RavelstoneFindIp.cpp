@@ -5,8 +5,8 @@
 
 #include "app/Ravelstone.h"
 #include "app/RavelstoneLayout.h"
-#include "hosts/HostNames.h"
-#include "hosts/Text.h"
+#include "hosts/entry/HostNames.h"
+#include "hosts/entry/Text.h"
 #include "lookup/SiteLookup.h"
 #include "platform/ScopeGuard.h"
 

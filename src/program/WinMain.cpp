@@ -2,7 +2,7 @@
 #include "app/DirectEdit.h"
 #include "app/Form.h"
 #include "app/Ravelstone.h"
-#include "hosts/HostsDocument.h"
+#include "hosts/file/HostsDocument.h"
 #include "platform/Retry.h"
 #include "platform/Services.h"
 #include "platform/win32/Clipboard.h"

@@ -131,12 +131,17 @@ inline constexpr const char* kChangedOutside =
     "The hosts file was changed by another program since it was listed. Do you want to replace it with the list? "
     "No keeps the file as it is; Refresh reads it again.";
 // Save, when the list and another program changed the same lines: the first such line, each side's
-// text of it. Yes, No and Cancel, Cancel the default.
-inline std::string BothChanged(std::size_t line, std::string_view list, std::string_view file) {
+// text of it, and the lines added at the end that either answer keeps. Yes, No and Cancel, Cancel
+// the default.
+inline std::string BothChanged(std::size_t line, std::string_view list, std::string_view file,
+                               std::string_view keptAtTheEnd = "") {
   return "The hosts file was changed by another program since it was listed, and both it and the list changed "
          "line " +
          std::to_string(line) + ".\r\n\r\nIn the list: " + std::string(list) + "\r\nIn the file: " +
          std::string(file) +
+         (keptAtTheEnd.empty() ? std::string()
+                               : "\r\n\r\nEither way, the " + std::string(keptAtTheEnd) + " added at the end of the file " +
+                                     (keptAtTheEnd == "line" ? "is" : "are") + " kept.") +
          "\r\n\r\nYes keeps the list's version of every line that both changed, No keeps the file's; every other "
          "change of either is kept. Cancel saves nothing.";
 }

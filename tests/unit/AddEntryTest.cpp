@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/DirectEditLayout.h"
-#include "hosts/AddEntry.h"
+#include "hosts/entry/AddEntry.h"
 #include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/Backup.h"
+#include "hosts/file/Backup.h"
 #include "support/EachStep.h"
 #include "support/Program.h"
 #include "support/Texts.h"

@@ -253,12 +253,14 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     EXPECT_EQ(std::count(steps.begin() + static_cast<std::ptrdiff_t>(sweep),
                          steps.begin() + static_cast<std::ptrdiff_t>(created), Op::Stat),
               100);
-    // The backup comes last before the replace: a look for an older one, then the link.
+    // The backup comes last before the replace (a look for an older one, then the link), and then a
+    // last look that the file is still as it was listed.
     replaceAt = static_cast<std::size_t>(std::find(steps.begin(), steps.end(), Op::Replace) - steps.begin());
-    ASSERT_GE(replaceAt, 2u);
-    backupAt = replaceAt - 2;
+    ASSERT_GE(replaceAt, 3u);
+    backupAt = replaceAt - 3;
     EXPECT_EQ(steps[backupAt], Op::Stat);
     EXPECT_EQ(steps[backupAt + 1], Op::Link);
+    EXPECT_EQ(steps[backupAt + 2], Op::Stat);
     save.fail();
   }
 }
@@ -545,6 +547,120 @@ TEST(SaveToFile, WhereBothChangedTheSameLineTheAnswerSaysWhichVersionStays) {
     } else {
       EXPECT_EQ(w.items(id::List1), test::SplitLines(c.saved));
     }
+  }
+}
+
+// Another program writes after the save's last read of the file and before its replace: the last
+// look right before the replace sees it, and the save merges again, so none of its lines is lost.
+// The same for a plain save, whose file was as listed until then.
+TEST(SaveToFile, AChangeRightBeforeTheReplaceIsMergedAgain) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n10.0.0.3 three\r\n";
+  for (const bool merging : {false, true}) {
+    SCOPED_TRACE(merging ? "a merged save" : "a plain save");
+    Editor e;
+    auto& w = e.Open(file);
+    w.select(id::List1, 1);
+    w.type(id::Text1, "10.0.0.1 edited");
+    w.click(id::Enter);
+    std::string now = file;
+    if (merging) {
+      now += "10.0.0.8 before\r\n";
+      test::WriteBytes(e.hosts, now);
+    }
+    int during = 0;
+    e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
+      // The backup is the last step before the last look.
+      if (step.op != Op::Link || during == 1) return;
+      now += "10.0.0." + std::to_string(10 + during++) + " during\r\n";
+      test::WriteBytes(e.hosts, now);
+    };
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.shown.empty());
+    std::string expected = "127.0.0.1 localhost\r\n10.0.0.1 edited\r\n10.0.0.3 three\r\n";
+    if (merging) expected += "10.0.0.8 before\r\n";
+    expected += "10.0.0.10 during\r\n";
+    EXPECT_EQ(e.Bytes(), expected);
+    EXPECT_EQ(w.items(id::List1), test::SplitLines(expected));
+  }
+}
+
+// A file that another program rewrote in UTF-16, or with NULs the listed file did not hold, is not
+// merged: the UTF-16 box, and the file as it is.
+TEST(SaveToFile, AFileThatBecameUtf16OrGotNulsIsNotMerged) {
+  const std::string file = "1 a\r\n2 b\r\n3 c\r\n";
+  const std::string utf16("\xff\xfe" "1\0 \0a\0\r\0\n\0", 12);
+  for (const std::string& now : {utf16, std::string("1 a\r\n2 b\0\r\n3 c\r\n", 15)}) {
+    Editor e;
+    auto& w = e.Open(file);
+    w.select(id::List1, 2);
+    w.type(id::Text1, "3 C");
+    w.click(id::Enter);
+    test::WriteBytes(e.hosts, now);
+    e.p.messageBox.expect(test::kUnicodeHosts, kStopOk, test::kAppTitle);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_EQ(test::ReadBytes(e.hosts), now);
+    EXPECT_EQ(e.Folder(), kJustHosts);
+  }
+}
+
+// The box names what each answer writes and stays a size that fits the screen: each side's text
+// cut to about 100 characters, the first three places both changed and how many more, and the lines
+// added at the end that either answer keeps.
+TEST(SaveToFile, TheConflictBoxIsBoundedAndSaysWhatEitherAnswerKeeps) {
+  const std::string longLine(3000, 'x'), longTheirs(3000, 'y');
+  {
+    Editor e;
+    auto& w = e.Open("1 a\r\n" + longLine + "\r\n");
+    w.select(id::List1, 1);
+    w.type(id::Text1, "1 " + longLine);
+    w.click(id::Enter);
+    test::WriteBytes(e.hosts, "1 a\r\n" + longTheirs + "\r\n");
+    e.p.messageBox.expect(test::BothChanged(2, "1 " + std::string(98, 'x') + "...", std::string(100, 'y') + "..."),
+                          test::kBothChangedCode, test::kAppTitle, platform::mb::kCancel);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+  }
+  {
+    // Five lines changed on both sides, every other line apart.
+    std::string file, now;
+    for (int i = 1; i <= 10; ++i) {
+      file += std::to_string(i) + " l\r\n";
+      now += std::to_string(i) + (i % 2 ? " file" : " l") + "\r\n";
+    }
+    Editor e;
+    auto& w = e.Open(file);
+    for (const std::size_t at : {0u, 2u, 4u, 6u, 8u}) {
+      w.select(id::List1, at);
+      w.type(id::Text1, std::to_string(at + 1) + " list");
+      w.click(id::Enter);
+    }
+    test::WriteBytes(e.hosts, now);
+    const std::string three = test::BothChanged(1, "1 list", "1 file");
+    const std::string head = three.substr(0, three.find("\r\n\r\nYes"));
+    e.p.messageBox.expect(head +
+                              "\r\n\r\nAnd line 3:\r\nIn the list: 3 list\r\nIn the file: 3 file"
+                              "\r\n\r\nAnd line 5:\r\nIn the list: 5 list\r\nIn the file: 5 file"
+                              "\r\n\r\nAnd 2 more places that both changed." +
+                              three.substr(three.find("\r\n\r\nYes")),
+                          test::kBothChangedCode, test::kAppTitle, platform::mb::kCancel);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+  }
+  {
+    // Another program rewrote the whole file with more lines: the box says those past the list's
+    // stay whatever the answer.
+    Editor e;
+    auto& w = e.Open("1 a\r\n2 b\r\n3 c\r\n");
+    w.select(id::List1, 1);
+    w.type(id::Text1, "2 B");
+    w.click(id::Enter);
+    test::WriteBytes(e.hosts, "7 x\r\n8 y\r\n9 z\r\n10 w\r\n11 v\r\n");
+    e.p.messageBox.expect(test::BothChanged(1, "1 a", "7 x", "2 lines"), test::kBothChangedCode, test::kAppTitle,
+                          kYes);
+    e.Save();
+    EXPECT_TRUE(e.p.messageBox.done());
+    EXPECT_EQ(test::ReadBytes(e.hosts), "1 a\r\n2 B\r\n3 c\r\n10 w\r\n11 v\r\n");
   }
 }
 

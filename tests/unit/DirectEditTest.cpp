@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "hosts/HostsLines.h"
+#include "hosts/lines/HostsLines.h"
 #include "support/Layouts.h"
 #include "support/Program.h"
 #include "support/Texts.h"

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "hosts/Discovery.h"
+#include "hosts/file/Discovery.h"
 #include "support/FakeSystem.h"
 #include "support/Files.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/AddScan.h"
-#include "hosts/EarlierLine.h"
-#include "hosts/Fields.h"
+#include "hosts/entry/AddScan.h"
+#include "hosts/entry/EarlierLine.h"
+#include "hosts/entry/Fields.h"
 #include "support/Files.h"
 
 namespace rs {

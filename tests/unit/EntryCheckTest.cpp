@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "hosts/EntryCheck.h"
+#include "hosts/entry/EntryCheck.h"
 
 #ifndef _WIN32
 #include <arpa/inet.h>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/ByteSearch.h"
-#include "hosts/EarlierLine.h"
-#include "hosts/Fields.h"
-#include "hosts/LineEnds.h"
+#include "hosts/lines/ByteSearch.h"
+#include "hosts/entry/EarlierLine.h"
+#include "hosts/entry/Fields.h"
+#include "hosts/lines/LineEnds.h"
 #include "support/Lines.h"
 
 namespace rs {

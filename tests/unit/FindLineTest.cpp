@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/FindLine.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/FindLine.h"
 #include "support/Files.h"
 
 namespace rs {
@@ -79,7 +80,7 @@ TEST(FindLine, FindsTheNextLineHoldingTheTextAndWrapsOnce) {
     const auto path = dir.file("hosts");
     test::WriteBytes(path, kFile);
     hosts::HostsLines lines;
-    ASSERT_EQ(lines.Load(files, path), hosts::LoadResult::Read);
+    ASSERT_EQ(hosts::LoadLines(lines, files, path), hosts::LoadResult::Read);
     ASSERT_EQ(lines.Size(), 7u);
     for (const auto& e : c.edits) ASSERT_TRUE(e.remove ? lines.Remove(e.index) : lines.Replace(e.index, e.text));
     EXPECT_EQ(hosts::FindLine(lines, c.text, c.selected, c.matchCase, c.down), c.found);
@@ -98,7 +99,7 @@ TEST(FindLine, AgreesWithALineByLineSearch) {
   const auto path = dir.file("hosts");
   test::WriteBytes(path, file);
   hosts::HostsLines lines;
-  ASSERT_EQ(lines.Load(files, path), hosts::LoadResult::Read);
+  ASSERT_EQ(hosts::LoadLines(lines, files, path), hosts::LoadResult::Read);
   for (std::size_t i = 0; i < lines.Size(); i += 4) lines.Replace(i, i % 8 ? "no" : "ab");
   for (std::size_t i = 1; i < lines.Size(); i += 9) lines.Remove(i);
   const std::size_t n = lines.Size();

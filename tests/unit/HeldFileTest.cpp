@@ -290,7 +290,9 @@ TEST(HostsTurn, ALineAddedWhileSaveAsksIsNeverLost) {
     const std::string asked = test::BothChanged(2, "changed", "10.0.0.1 other");
     r.p.messageBox.expect(asked, test::kBothChangedCode, test::kAppTitle, mb::kYes,
                           [&] { test::WriteBytes(r.hosts, added); });
-    r.p.messageBox.expect(asked, test::kBothChangedCode, test::kAppTitle, second, TurnGivenBack(r));
+    // The second question says the added line stays either way.
+    r.p.messageBox.expect(test::BothChanged(2, "changed", "10.0.0.1 other", "line"), test::kBothChangedCode,
+                          test::kAppTitle, second, TurnGivenBack(r));
     RunCommand(r, Command::Save);
     EXPECT_TRUE(r.p.messageBox.done());
     EXPECT_EQ(r.Bytes(), second == mb::kYes ? kSaved + "10.0.0.3 server3\r\n" : added);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/HostNames.h"
+#include "hosts/entry/HostNames.h"
 #include "platform/IdnaForms.h"
 #include "support/FakeIdna.h"
 #include "support/IdnaCases.h"

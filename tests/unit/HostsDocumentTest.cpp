@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/Lines.h"
 #include "support/Program.h"
 #include "support/Texts.h"
 
@@ -248,14 +250,15 @@ TEST(HostsDocument, TheListFollowsTheFileUntilItHoldsAnUnsavedChange) {
   EXPECT_EQ(p.directEdit.SelectedIndex, 30u);
   EXPECT_EQ(w.text(id::Text1), "10.0.0.30 host30.test");
   EXPECT_EQ(w.listTopIndex(id::List1), 25u);
-  // A line changed by the other program, at the next tick; the field still shows the old text, so
-  // Enter on it is the user's text again, not a no-op.
+  // The selected line changed by the other program, at the next tick: no line is selected and the
+  // field is empty, so Enter and Delete cannot hit another line.
   std::string changed = file + "10.9.9.9 outside.test\r\n";
   changed.replace(changed.find("10.0.0.30 host30"), 16, "10.0.0.30 HOST30");
   test::WriteBytes(hosts, changed);
   w.tick();
   EXPECT_EQ(w.items(id::List1)[30], "10.0.0.30 HOST30.test");
-  EXPECT_EQ(w.text(id::Text1), "10.0.0.30 host30.test");
+  EXPECT_EQ(w.listSelection(id::List1), std::nullopt);
+  EXPECT_EQ(w.text(id::Text1), "");
   // Touched, not changed: nothing to see, and Save has nothing to ask.
   test::WriteBytes(hosts, changed);
   w.tick();
@@ -272,6 +275,82 @@ TEST(HostsDocument, TheListFollowsTheFileUntilItHoldsAnUnsavedChange) {
   EXPECT_EQ(w.items(id::List1).size(), 41u);
   EXPECT_EQ(w.items(id::List1)[0], "10.1.1.1 mine.test");
   EXPECT_TRUE(p.messageBox.shown.empty());
+}
+
+// After another program's change shows in the list, the selected line is the same line of the file
+// at its new place, with the field as it was; a line gone or changed there leaves none selected.
+TEST(HostsDocument, TheSelectedLineMovesWithItsLineWhenTheListFollowsTheFile) {
+  const std::string file = "10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.3 c.test\r\n10.0.0.4 d.test\r\n";
+  const std::optional<std::size_t> none;
+  const struct {
+    const char* name;
+    std::string now;
+    std::optional<std::size_t> selected;
+  } cases[] = {
+      {"a line put in above", "10.0.0.9 new.test\r\n" + file, 3},
+      {"a line removed above", file.substr(file.find("10.0.0.2")), 1},
+      {"a line put in below", file + "10.0.0.9 new.test\r\n", 2},
+      {"the line itself changed", "10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.3 C.test\r\n10.0.0.4 d.test\r\n", none},
+      {"the line itself removed", "10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.4 d.test\r\n", none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::Program p;
+    const std::string hosts = p.dir.file("hosts");
+    test::WriteBytes(hosts, file);
+    auto& w = p.OpenEditor(hosts);
+    w.select(id::List1, 2);
+    test::WriteBytes(hosts, c.now);
+    w.tick();
+    ASSERT_EQ(w.items(id::List1), test::SplitLines(c.now));
+    EXPECT_EQ(w.listSelection(id::List1), c.selected);
+    EXPECT_EQ(w.text(id::Text1), c.selected ? "10.0.0.3 c.test" : "");
+    // Enter and Delete act on the line the field came from, or on none.
+    w.type(id::Text1, "10.0.0.3 c-changed.test");
+    w.click(id::Enter);
+    std::vector<std::string> expected = test::SplitLines(c.now);
+    if (c.selected) expected[*c.selected] = "10.0.0.3 c-changed.test";
+    EXPECT_EQ(w.items(id::List1), expected);
+    if (c.selected) {
+      w.click(id::Delete);
+      expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(*c.selected));
+      EXPECT_EQ(w.items(id::List1), expected);
+    }
+  }
+}
+
+// Refresh keeps the index and the field; Enter on the field as it was put there writes nothing,
+// whatever line the index names now.
+TEST(HostsDocument, EnterOnAnUntypedFieldNeverWritesOverAnotherLine) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "1 a\r\n2 b\r\n3 c\r\n4 d\r\n");
+  auto& w = p.OpenEditor(hosts);
+  w.select(id::List1, 2);
+  test::WriteBytes(hosts, "0 top\r\n1 a\r\n2 b\r\n3 c\r\n4 d\r\n");
+  w.click(id::Command1);
+  EXPECT_EQ(w.text(id::Text1), "3 c");
+  w.click(id::Enter);
+  EXPECT_EQ(w.items(id::List1), (Items{"0 top", "1 a", "2 b", "3 c", "4 d"}));
+  EXPECT_FALSE(p.document.Modified());
+}
+
+// A merged Save moves the selection with its line as the follow does.
+TEST(HostsDocument, TheSelectedLineMovesWithItsLineThroughAMergedSave) {
+  test::Program p;
+  const std::string hosts = p.dir.file("hosts");
+  test::WriteBytes(hosts, "10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.3 c.test\r\n");
+  auto& w = p.OpenEditor(hosts);
+  w.select(id::List1, 2);
+  w.type(id::Text1, "10.0.0.3 C.test");
+  w.click(id::Enter);
+  w.select(id::List1, 1);
+  test::WriteBytes(hosts, "10.0.0.9 new.test\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.3 c.test\r\n");
+  w.click(id::SaveChange);
+  EXPECT_TRUE(p.messageBox.shown.empty());
+  EXPECT_EQ(w.items(id::List1), (Items{"10.0.0.9 new.test", "10.0.0.1 a.test", "10.0.0.2 b.test", "10.0.0.3 C.test"}));
+  EXPECT_EQ(w.listSelection(id::List1), 2u);
+  EXPECT_EQ(w.text(id::Text1), "10.0.0.2 b.test");
 }
 
 TEST(HostsDocument, AFileGoneOrMadeAFolderOrUtf16WhileListedShowsNoBoxAndKeepsTheList) {

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/HostsLines.h"
+#include "hosts/file/LinesFile.h"
+#include "hosts/lines/HostsLines.h"
+#include "hosts/lines/Merge.h"
 #include "support/Files.h"
 #include "support/Lines.h"
 
@@ -51,9 +53,9 @@ void ExpectModel(const std::string& text) {
   Folder f;
   test::WriteBytes(f.hosts, text);
   hosts::HostsLines lines;
-  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
   EXPECT_EQ(LinesOf(lines), ModelTexts(text)) << testing::PrintToString(text);
-  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+  ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
   const auto model = test::ModelLines(text);
   EXPECT_EQ(test::ReadBytes(f.hosts), test::ModelJoin(model, test::ModelEntryLineEnd(model)))
       << testing::PrintToString(text);
@@ -118,28 +120,28 @@ TEST(HostsLines, EditsThenSaveWriteExactlyTheListWithEachLinesOwnEnd) {
     Folder f;
     test::WriteBytes(f.hosts, c.file);
     hosts::HostsLines lines;
-    ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+    ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
     for (const auto& e : c.edits) {
       const bool inRange = e.index < lines.Size();
-      EXPECT_EQ(e.kind == Edit::Replace ? lines.Replace(e.index, e.text) : lines.Remove(e.index), inRange);
+      EXPECT_EQ((e.kind == Edit::Replace ? lines.Replace(e.index, e.text) : lines.Remove(e.index)).has_value(), inRange);
     }
     EXPECT_EQ(LinesOf(lines), c.lines);
-    ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+    ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
     EXPECT_EQ(test::ReadBytes(f.hosts), c.saved);
     // The lines go on as they were, now over what was written: the file is as they hold it.
     EXPECT_EQ(LinesOf(lines), c.lines);
-    EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+    EXPECT_EQ(hosts::CheckLines(lines, f.files, f.hosts), FileCheck::Unchanged);
 
     // A further edit on top of the saved lines, saved again, matches a fresh load of the file.
     hosts::HostsLines reread;
-    ASSERT_EQ(reread.Load(f.files, f.hosts), LoadResult::Read);
+    ASSERT_EQ(hosts::LoadLines(reread, f.files, f.hosts), LoadResult::Read);
     lines.Replace(0, "again");
     reread.Replace(0, "again");
-    ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+    ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
     const std::string twice = test::ReadBytes(f.hosts);
-    ASSERT_EQ(reread.Save(f.files, f.hosts), ReplaceResult::Replaced);
+    ASSERT_EQ(hosts::SaveLines(reread, f.files, f.hosts), ReplaceResult::Replaced);
     EXPECT_EQ(test::ReadBytes(f.hosts), twice);
-    EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+    EXPECT_EQ(hosts::CheckLines(lines, f.files, f.hosts), FileCheck::Unchanged);
   }
 }
 
@@ -156,7 +158,7 @@ void ExpectUndoAsTheModel(const std::string& file, const std::vector<Step>& step
   Folder f;
   test::WriteBytes(f.hosts, file);
   hosts::HostsLines lines;
-  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
   test::ModelList model{test::ModelLines(file), {}};
   const std::string fileEnd(test::ModelEntryLineEnd(model.lines));
   for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -178,23 +180,35 @@ void ExpectUndoAsTheModel(const std::string& file, const std::vector<Step>& step
         ASSERT_EQ(undone.has_value(), expected.has_value());
         if (undone) {
           EXPECT_EQ(undone->index, expected->index);
-          EXPECT_EQ(undone->inserted, expected->removed);
+          EXPECT_EQ(undone->kind == hosts::LineChangeKind::Inserted, expected->removed);
         }
         break;
       }
       case 'S':
-        ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+        ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
         EXPECT_EQ(test::ReadBytes(f.hosts), test::ModelJoin(model.lines, fileEnd));
-        EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+        EXPECT_EQ(hosts::CheckLines(lines, f.files, f.hosts), FileCheck::Unchanged);
         break;
     }
     Texts expected;
     for (const auto& line : model.lines) expected.push_back(line.text);
     ASSERT_EQ(LinesOf(lines), expected);
+    // The merge's base, taken from the index, is the listed bytes split anew.
+    std::string scratch;
+    const auto listed = lines.ListedLines(scratch);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->Bytes(), test::ReadBytes(f.hosts));
+    const hosts::BufferLines split(listed->Bytes());
+    ASSERT_EQ(listed->size(), split.size());
+    for (std::size_t i = 0; i < split.size(); ++i) {
+      ASSERT_EQ(listed->line(i).text, split.line(i).text) << "line " << i;
+      ASSERT_EQ(listed->line(i).end, split.line(i).end) << "line " << i;
+    }
+    EXPECT_EQ(listed->newEnd(), split.newEnd());
   }
-  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+  ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
   EXPECT_EQ(test::ReadBytes(f.hosts), test::ModelJoin(model.lines, fileEnd));
-  EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+  EXPECT_EQ(hosts::CheckLines(lines, f.files, f.hosts), FileCheck::Unchanged);
 }
 
 TEST(HostsLines, UndoTakesBackEachChangeNewestFirstWithTheLinesOwnEnd) {
@@ -264,12 +278,12 @@ TEST(HostsLines, ALoadOrClearLeavesNothingToUndo) {
   Folder f;
   test::WriteBytes(f.hosts, "a\nb\n");
   hosts::HostsLines lines;
-  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
   EXPECT_FALSE(lines.CanUndo());
   lines.Remove(0);
   lines.Replace(0, "x");
   EXPECT_TRUE(lines.CanUndo());
-  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
   EXPECT_FALSE(lines.Undo());
   EXPECT_EQ(LinesOf(lines), (Texts{"a", "b"}));
   lines.Remove(0);
@@ -283,15 +297,15 @@ TEST(HostsLines, ALineEndingInCrBeforeAnEmptyLfLineKeepsItsOwnEndAfterASave) {
   Folder f;
   test::WriteBytes(f.hosts, "a\rb\nc\n");
   hosts::HostsLines lines;
-  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
   lines.Replace(1, "");
-  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+  ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\nc\n");
   EXPECT_EQ(LinesOf(lines), (Texts{"a", "", "c"}));
   lines.Replace(1, "b");
-  ASSERT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Replaced);
+  ASSERT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Replaced);
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\rb\nc\n");
-  EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Unchanged);
+  EXPECT_EQ(hosts::CheckLines(lines, f.files, f.hosts), FileCheck::Unchanged);
 }
 
 TEST(HostsLines, CheckFileComparesEveryByte) {
@@ -315,17 +329,17 @@ TEST(HostsLines, CheckFileComparesEveryByte) {
     Folder f;
     test::WriteBytes(f.hosts, file);
     hosts::HostsLines lines;
-    ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+    ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
     lines.Replace(1, "edited, not saved");  // edits alone are no change of the file
     if (c.gone) std::remove(f.hosts.c_str());
     else test::WriteBytes(f.hosts, c.now);
-    EXPECT_EQ(lines.CheckFile(f.files, f.hosts), c.expected);
+    EXPECT_EQ(hosts::CheckLines(lines, f.files, f.hosts), c.expected);
   }
   // Lines never read from the file cannot vouch for it.
   Folder f;
   test::WriteBytes(f.hosts, file);
   hosts::HostsLines lines;
-  EXPECT_EQ(lines.CheckFile(f.files, f.hosts), FileCheck::Changed);
+  EXPECT_EQ(hosts::CheckLines(lines, f.files, f.hosts), FileCheck::Changed);
 }
 
 TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) {
@@ -338,9 +352,9 @@ TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) 
     test::FaultyFiles files(f.files);
     files.reportedSize = said;
     hosts::HostsLines lines;
-    ASSERT_EQ(lines.Load(files, f.hosts), LoadResult::Read);
+    ASSERT_EQ(hosts::LoadLines(lines, files, f.hosts), LoadResult::Read);
     EXPECT_EQ(LinesOf(lines), ModelTexts(grown));
-    EXPECT_EQ(lines.CheckFile(files, f.hosts), FileCheck::Unchanged);
+    EXPECT_EQ(hosts::CheckLines(lines, files, f.hosts), FileCheck::Unchanged);
   }
   // A terabyte does not fit in any memory this program has: nothing is kept, and a save refuses.
   Folder f;
@@ -348,11 +362,11 @@ TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) 
   test::FaultyFiles huge(f.files);
   huge.reportedSize = std::uint64_t{1} << 40;
   hosts::HostsLines lines;
-  lines.Load(f.files, f.hosts);
-  EXPECT_EQ(lines.Load(huge, f.hosts), LoadResult::TooLarge);
+  hosts::LoadLines(lines, f.files, f.hosts);
+  EXPECT_EQ(hosts::LoadLines(lines, huge, f.hosts), LoadResult::TooLarge);
   EXPECT_EQ(lines.Size(), 0u);
   EXPECT_FALSE(lines.FromFile());
-  EXPECT_EQ(lines.Save(f.files, f.hosts), ReplaceResult::Declined);
+  EXPECT_EQ(hosts::SaveLines(lines, f.files, f.hosts), ReplaceResult::Declined);
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\n");
 }
 
@@ -383,7 +397,7 @@ TEST(HostsLines, NotesTheLongestLinesAsReadAndFollowsThemThroughDeletes) {
     Folder f;
     test::WriteBytes(f.hosts, text);
     hosts::HostsLines lines;
-    ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+    ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
     const Texts now = ModelTexts(text);
     ASSERT_EQ(noted(lines), longest(now)) << testing::PrintToString(text);
     // Deleting lines keeps the others named, in their order; the deleted ones are gone. The
@@ -406,7 +420,7 @@ TEST(HostsLines, NotesTheLongestLinesAsReadAndFollowsThemThroughDeletes) {
   Folder f;
   test::WriteBytes(f.hosts, "a\r\n");
   hosts::HostsLines lines;
-  ASSERT_EQ(lines.Load(f.files, f.hosts), LoadResult::Read);
+  ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
   EXPECT_EQ(noted(lines), Texts{"a"});
   lines.Clear();
   EXPECT_TRUE(lines.Longest().empty());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/LinesText.h"
+#include "hosts/lines/LinesText.h"
 #include "support/FakeCodePage.h"
 #include "support/IdnaCases.h"
 #include "support/Program.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/Merge.h"
+#include "hosts/lines/Merge.h"
 
 namespace rs {
 namespace {
@@ -87,6 +87,13 @@ TEST(Merge, ChangesOfOneSideTakeThatSide) {
       {"an empty base, the list gained lines", "", "x\r\n", "", "x\r\n"},
       {"all emptied on the other side", "a\r\nb\r\n", "a\r\nb\r\n", "", ""},
       {"nothing at all", "", "", "", ""},
+      // Different lines, even right next to each other: each side's change stays.
+      {"lines next to each other changed", "1 a\n2 b\n3 c\n4 d\n", "1 a\n2 b\n3 c\n4 D\n", "1 a\n2 b\n3 C\n4 d\n",
+       "1 a\n2 b\n3 C\n4 D\n"},
+      {"a line changed next to one removed", "a\nb\nc\n", "a\nB\nc\n", "a\nb\n", "a\nB\n"},
+      // A change of line ends alone is taken without a question.
+      {"the file turned LF into CR LF where the list changed", "a\nb\n", "a\nB\n", "a\r\nb\r\n", "a\r\nB\n"},
+      {"the list's line ends alone changed where the file changed", "a\nb\n", "a\r\nb\r\n", "a\nB\n", "a\r\nB\n"},
   };
   ExpectUnasked(cases);
 }
@@ -103,8 +110,6 @@ TEST(Merge, ChangesOfBothSidesThatTouchAreAskedAbout) {
        "a\r\nB\r\nc\r\n", "a\r\nb2\r\nc\r\n"},
       {"line 1 changed on both", "a\r\nb\r\n", "A\r\nb\r\nc\r\n", "a1\r\nb\r\n", 1, "A", "a1",
        "A\r\nb\r\nc\r\n", "a1\r\nb\r\nc\r\n"},
-      {"lines next to each other changed", "a\r\nb\r\nc\r\nd\r\n", "a\r\nB\r\nc\r\nd\r\n",
-       "a\r\nb\r\nC\r\nd\r\n", 2, "B", "b", "a\r\nB\r\nc\r\nd\r\n", "a\r\nb\r\nC\r\nd\r\n"},
       {"both appended different lines", "a\r\n", "a\r\nx\r\n", "a\r\ny\r\n", 2, "x", "y", "a\r\nx\r\n",
        "a\r\ny\r\n"},
       {"both appended, one more than the other", "a\r\n", "a\r\nx\r\n", "a\r\nx\r\ny\r\n", 3, std::nullopt,
@@ -336,7 +341,7 @@ bool RefTouch(const RefHunk& a, const RefHunk& b) {
   if (ae && be) return a.b0 == b.b0;
   if (ae) return b.b0 < a.b0 && a.b0 < b.b1;
   if (be) return a.b0 < b.b0 && b.b0 < a.b1;
-  return a.b0 <= b.b1 && b.b0 <= a.b1;
+  return a.b0 < b.b1 && b.b0 < a.b1;
 }
 
 // The merged lines for each answer, and how many regions were asked about.
@@ -396,9 +401,17 @@ std::tuple<Lines, Lines, std::size_t> RefMerge(const Lines& base, const Lines& o
     // appends, kept whichever version stays, when the other side's version is no longer.
     Lines appended;
     const std::size_t stood = r.hi - r.lo;
+    // Only lines new there: one that reads as a base line of the region is that line moved.
+    const auto fresh = [&](const Lines& v) {
+      return std::none_of(v.begin() + static_cast<std::ptrdiff_t>(stood), v.end(), [&](const std::string& l) {
+        return std::find(base.begin() + static_cast<std::ptrdiff_t>(r.lo), base.begin() + static_cast<std::ptrdiff_t>(r.hi),
+                         l) != base.begin() + static_cast<std::ptrdiff_t>(r.hi);
+      });
+    };
     if (both && r.hi == base.size()) {
-      if (t.size() > stood && o.size() <= stood) appended.assign(t.begin() + stood, t.end()), t.resize(stood);
-      else if (o.size() > stood && t.size() <= stood) appended.assign(o.begin() + stood, o.end()), o.resize(stood);
+      if (t.size() > stood && o.size() <= stood && fresh(t)) appended.assign(t.begin() + stood, t.end()), t.resize(stood);
+      else if (o.size() > stood && t.size() <= stood && fresh(o))
+        appended.assign(o.begin() + stood, o.end()), o.resize(stood);
     }
     if (both && o != t) ++asked;
     const Lines& y = both || r.hunks[0]->side == 0 ? o : t;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/SwitchLine.h"
+#include "hosts/entry/SwitchLine.h"
 
 namespace rs {
 namespace {

@@ -199,9 +199,8 @@ TEST_F(AddEntry, AnEarlierLineIsNamedAndYesOpensTheEditorOnItWithTheFieldsEmptie
 
   HWND editor = program->EditorWindow();
   ASSERT_TRUE(editor) << "the editor did not show";
-  // The editor shows before the main window hides: wait for the hide, not only the show.
-  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }))
-      << "visible:" << program->VisibleWindows().size();
+  // The main window hides just after the editor shows.
+  EXPECT_TRUE(WaitUntil([&] { return program->VisibleWindows() == std::vector<HWND>{editor}; }));
   EXPECT_TRUE(WaitUntil([&] { return Text(Item(editor, editor_ids::Text1)) == "10.0.0.1 alpha.test"; }))
       << "edit field: \"" << Text(Item(editor, editor_ids::Text1)) << "\"";
   EXPECT_EQ(Shown(Item(editor, editor_ids::List1)).selected, 501);

@@ -1,7 +1,8 @@
 // The editor at block-list scale under Wine, on the real program: Edit file until the list holds
 // every line, against reading the same file whole through the same file port and counting its
 // lines, in this process; the program's peak memory with the list shown; and Enter and Delete on
-// a line of the big list. Prints the figures and their ratios; the goals are in the README.
+// a line of the big list, on 1M, 5M and 10M lines. Prints the figures, their ratios and a line for
+// each goal (Goal.h).
 //
 //   editor_bench.exe [rounds]
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "Goal.h"
 // After Driver.h, which brings windows.h.
 #include <psapi.h>
 #include "app/DirectEditLayout.h"
@@ -112,8 +114,7 @@ int Run(int rounds) {
     double open, read;
   };
   std::vector<Result> results;
-  int status = 0;
-  for (const std::size_t lines : {std::size_t{1'000'000}, std::size_t{5'000'000}}) {
+  for (const std::size_t lines : {std::size_t{1'000'000}, std::size_t{5'000'000}, std::size_t{10'000'000}}) {
     const std::string bytes = BlockList(lines);
     const std::string hosts = dir.File("hosts", bytes);
     double open = 1e300, read = 1e300;
@@ -130,12 +131,10 @@ int Run(int rounds) {
         const double peakMb = static_cast<double>(memory.PeakWorkingSetSize) / 1e6;
         const double limitMb = 1.5 * static_cast<double>(bytes.size()) / 1e6 + 40;
         if (known && memory.PeakWorkingSetSize > 0)
-          std::printf("peak memory of the program, 5M lines (%.0f MB file) listed: %.0f MB; goal at most %.0f MB "
-                      "(1.5x the file + 40 MB): %.2fx the goal %s\n",
-                      static_cast<double>(bytes.size()) / 1e6, peakMb, limitMb, peakMb / limitMb,
-                      peakMb <= limitMb ? "met" : "NOT MET");
+          bench::GoalAtMost("the program's peak memory, 5M lines listed", peakMb, limitMb, "MB",
+                            "1.5x the file + 40 MB");
         else
-          std::printf("peak memory of the program: not reported for another process here\n");
+          bench::GoalLine("the program's peak memory, 5M lines listed", "not reported", "-", "-", false);
         // The same peak as Linux counts it, for the Wine process of this prefix running the program.
         char prefix[MAX_PATH] = {};
         if (GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix)) {
@@ -151,25 +150,28 @@ int Run(int rounds) {
         SetText(field, "0.0.0.0 replaced.example");
         const double enter = ClickMs(Item(o.editor, edit_ids::Enter));
         const double del = ClickMs(Item(o.editor, edit_ids::Delete));
-        std::printf("on the 5M-line list: Enter %.1f ms, Delete %.1f ms (goal under 50 ms each: %s), a click that "
-                    "changes nothing %.1f ms\n",
-                    enter, del, enter < 50 && del < 50 ? "met" : "NOT MET", nothing);
+        std::printf("on the 5M-line list: Enter %.1f ms, Delete %.1f ms, a click that changes nothing %.1f ms\n",
+                    enter, del, nothing);
+        bench::GoalAtMost("Enter on the 5M-line list", enter, 50);
+        bench::GoalAtMost("Delete on the 5M-line list", del, 50);
       }
     }
     results.push_back({lines, bytes.size(), open, read});
     const double ratio = open / read;
     std::printf("%zuM lines (%.0f MB), fastest of %d: Edit file to the list holding every line %.0f ms, reading the "
-                "file whole and counting its lines %.0f ms: %.2fx (goal 3x) %s\n",
-                lines / 1'000'000, static_cast<double>(bytes.size()) / 1e6, rounds, open, read, ratio,
-                ratio <= 3 ? "met" : "NOT MET");
-    if (ratio > 3) status = 1;
+                "file whole and counting its lines %.0f ms: %.2fx\n",
+                lines / 1'000'000, static_cast<double>(bytes.size()) / 1e6, rounds, open, read, ratio);
+    bench::GoalRatio("Edit file to the full list, " + std::to_string(lines / 1'000'000) + "M lines, vs read + count",
+                     open, read, 3);
+    if (lines == 10'000'000) {
+      bench::GoalAtMost("Edit file to the full list, 10M lines", open, 1500);
+      bench::GoalRatio("Edit file to the full list, 10M lines, vs read + count, its own goal", open, read, 1.2);
+    }
   }
-  const double growth = results[1].open / results[0].open;
-  std::printf("5M lines against 1M lines: %.2fx the time (goal 5x) %s\n", growth, growth <= 5 ? "met" : "NOT MET");
-  if (growth > 5) status = 1;
+  bench::GoalRatio("Edit file, 5M lines vs 1M lines", results[1].open, results[0].open, 5);
   if (saved.empty()) setting::Remove();
   else setting::Write(saved);
-  return status;
+  return bench::gMissed ? 1 : 0;
 }
 
 }  // namespace

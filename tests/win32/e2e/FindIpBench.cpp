@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Driver.h"
+#include "Goal.h"
 #include "app/RavelstoneLayout.h"
 #include "lookup/SiteLookup.h"
 #include "platform/win32/Net.h"
@@ -107,10 +108,12 @@ int Run(int runs) {
   const double f = Median(findIpMs), p = Median(plainMs), c = Median(clickMs);
   std::printf("Find IP on localhost (median of %d):        %8.2f ms\n", runs, f);
   std::printf("five plain echo round trips to 127.0.0.1:   %8.2f ms\n", p);
-  std::printf("difference:                                 %8.2f ms (goal: under %.0f ms) %s\n", f - p, kGoalMs,
-              f - p < kGoalMs ? "met" : "NOT MET");
+  std::printf("difference:                                 %8.2f ms\n", f - p);
   std::printf("  of which a click from outside costs about %8.2f ms (Clear, for scale)\n", c);
-  return f - p < kGoalMs ? 0 : 1;
+  return bench::GoalAtMost("Find IP on localhost less 5 plain round trips", f - p, kGoalMs, "ms",
+                           "round trips " + bench::Figure(p, "ms"))
+             ? 0
+             : 1;
 }
 
 }  // namespace

@@ -66,6 +66,26 @@ TEST_F(HostsDocument, AfterDeleteAndRefreshTheLineShownSelectedIsTheOneTheButton
   EXPECT_EQ(Bytes(hosts), "10.0.0.1 alpha.test\r\n");
 }
 
+// Another program puts a line first while c.test is selected: within a second the list shows it,
+// with the selection still on c.test, and Enter changes c.test.
+TEST_F(HostsDocument, TheSelectedLineMovesWithItsLineWhenAnotherProgramPutsALineAbove) {
+  Start("10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.3 c.test\r\n10.0.0.4 d.test\r\n");
+  Click(Item(main, ids::EditFile));
+  HWND editor = program->EditorWindow();
+  HWND list = Item(editor, editor_ids::List1);
+  SelectItem(editor, editor_ids::List1, 2);
+  ASSERT_EQ(Text(Item(editor, editor_ids::Text1)), "10.0.0.3 c.test");
+  dir.File("hosts", "10.0.0.9 new.test\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.3 c.test\r\n10.0.0.4 d.test\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return ItemCount(list) == 5u; }));
+  EXPECT_EQ(Shown(list).selected, 3);
+  EXPECT_EQ(Text(Item(editor, editor_ids::Text1)), "10.0.0.3 c.test");
+  SetText(Item(editor, editor_ids::Text1), "10.0.0.3 c-changed.test");
+  Click(Item(editor, editor_ids::Enter));
+  Click(Item(editor, editor_ids::SaveChange));
+  EXPECT_EQ(Bytes(hosts),
+            "10.0.0.9 new.test\r\n10.0.0.1 a.test\r\n10.0.0.2 b.test\r\n10.0.0.3 c-changed.test\r\n10.0.0.4 d.test\r\n");
+}
+
 TEST_F(HostsDocument, EachCopysBoxStandsOverThatCopysWindow) {
   Start();
   Program second(dir.path());

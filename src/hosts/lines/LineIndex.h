@@ -1,0 +1,65 @@
+// The line store's index: where each line of the buffer lies, its own end, the file's line end
+// and the longest lines, made by the one splitter (hosts/lines/LineSplit.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "hosts/lines/LineEnds.h"
+
+namespace rs::hosts {
+
+// Where a line's text lies in the buffer: [start, End()). The end offset's top bit says the line
+// ended in CR alone, which its bytes cannot always tell: a save may have put an empty line ending
+// in LF after it. The buffer stays below 2 GiB, so the offset never needs that bit.
+struct Span {
+  static constexpr std::uint32_t kCrOnly = std::uint32_t{1} << 31;
+  std::uint32_t start;
+  std::uint32_t endAndCr;
+  std::uint32_t End() const { return endAndCr & ~kCrOnly; }
+  bool CrOnly() const { return (endAndCr & kCrOnly) != 0; }
+};
+
+class LineIndex {
+ public:
+  // How many lines Longest() names at most.
+  static constexpr std::size_t kLongestKept = 8;
+
+  // Indexes the lines of bytes[0, size). `lines`, when not 0, is at least how many there are (a
+  // count taken while reading), which spares counting them first.
+  void Build(const char* bytes, std::size_t size, std::size_t lines = 0);
+  void Clear();
+
+  std::size_t Size() const { return spans_.size(); }
+  const Span& operator[](std::size_t index) const { return spans_[index]; }
+  Span& operator[](std::size_t index) { return spans_[index]; }
+  std::vector<Span>& Spans() { return spans_; }
+  const std::vector<Span>& Spans() const { return spans_; }
+  // The end a line without its own end gets when written: the file's line end.
+  std::string_view NewEnd() const { return newEnd_; }
+  // The line's own end, in the buffer the spans point into.
+  static LineEnd EndOf(const Span& span, const char* bytes, std::size_t size) {
+    if (span.CrOnly()) return LineEnd::Cr;
+    if (span.End() >= size) return LineEnd::None;
+    return bytes[span.End()] == '\n' ? LineEnd::Lf : LineEnd::CrLf;
+  }
+
+  void Insert(std::size_t index, const Span& span);
+  void Erase(std::size_t index);
+
+  // The indices of the lines that were longest in bytes when the file was read, longest first;
+  // a removed line leaves them, the others keep pointing at their lines. Noted while indexing, so
+  // a list that must fit its widest line measures these few in place of a whole block list (in a
+  // proportional font, bytes only roughly tell the width).
+  std::span<const std::size_t> Longest() const { return {longest_.data(), longest_.size()}; }
+
+ private:
+  std::vector<Span> spans_;
+  std::string_view newEnd_ = "\r\n";
+  std::vector<std::size_t> longest_;
+};
+
+}  // namespace rs::hosts
