@@ -9,9 +9,9 @@
 
 #include "app/DirectEditLayout.h"
 #include "app/HostsInUse.h"
-#include "hosts/lines/FindLine.h"
 #include "hosts/entry/SwitchLine.h"
 #include "hosts/entry/Text.h"
+#include "hosts/lines/FindText.h"
 
 namespace rs::app {
 
@@ -30,20 +30,24 @@ constexpr std::string_view kNotRead =
     "Nothing was saved: press Refresh to read the file again.";
 constexpr std::string_view kTooLarge =
     "The hosts file is too large to list in the editor. Nothing was changed: the file is as it was.";
+constexpr std::string_view kNotInCodePage =
+    "The hosts file is not in UTF-8 but in the system's ANSI code page, which has no place for some characters "
+    "of the edit field, so the line was not changed. Type the line without them, or save the file in UTF-8 "
+    "with another editor first.";
 // Both the list and another program changed the same lines: which version stays. Bounded, so the box
 // fits the screen whatever the lines: each text cut to about 100 characters, the first three places,
 // and how many more.
 constexpr std::size_t kShownText = 100;
 constexpr std::size_t kShownConflicts = 3;
-std::string BothChanged(std::span<const hosts::MergeConflict> conflicts) {
-  const auto shown = [](const std::optional<std::string_view>& text) {
+std::string BothChanged(std::span<const hosts::MergeConflict> conflicts, hosts::LinesText& lines) {
+  const auto shown = [&](const std::optional<std::string_view>& text) {
     if (!text) return std::string("(removed)");
     std::string_view line = text->substr(0, text->find('\0'));
-    if (line.size() <= kShownText) return std::string(line);
+    if (line.size() <= kShownText) return lines.Decode(line);
     // Not inside a UTF-8 character.
     std::size_t cut = kShownText;
     while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(line.substr(0, cut)) + "...";
+    return lines.Decode(line.substr(0, cut)) + "...";
   };
   const auto sides = [&](const hosts::MergeConflict& conflict) {
     return "In the list: " + shown(conflict.ours) + "\r\nIn the file: " + shown(conflict.theirs);
@@ -77,7 +81,12 @@ constexpr std::string_view kChangedOutside =
 
 DirectEdit::DirectEdit(Application& app, platform::Services& services, hosts::HostsDocument& document,
                        MainWindowLink& main)
-    : FormWith(app, DirectEditLayout()), services_(services), document_(document), main_(main), lines_(document.Lines()) {}
+    : FormWith(app, DirectEditLayout()),
+      services_(services),
+      document_(document),
+      main_(main),
+      lines_(document.Lines()),
+      text_(lines_, services.codePage) {}
 
 void DirectEdit::Form_Load() {
   // Reading the field runs the main window's start-up when it is not loaded; it shows the path of
@@ -101,6 +110,7 @@ void DirectEdit::ShowListAgain(std::size_t top) {
   const auto selected = document_.MovedTo(SelectedIndex);
   const auto topNow = document_.MovedTo(top);
   Controls().List1.clear();
+  text_.Reset();
   ShowAllLines();
   if (selected) {
     SelectedIndex = *selected;
@@ -119,6 +129,7 @@ void DirectEdit::LoadList() {
   // The field keeps its text and the line it was put there from: Enter on it untyped does nothing,
   // so it never writes that text over whatever line the index names now.
   Controls().List1.clear();
+  text_.Reset();
   // A file that is there but cannot be read, or fails on the way, leaves the list empty without a
   // word, as any other open failure does; Save then refuses to put the empty list in its place.
   switch (document_.Load()) {
@@ -134,15 +145,16 @@ void DirectEdit::LoadList() {
 }
 
 void DirectEdit::ShowAllLines() {
-  if (!Controls().List1.setSource(lines_.Size(), [this](std::size_t i) { return lines_.Line(i); })) {
+  // A row is decoded as it is drawn, never all of them at the load.
+  if (!Controls().List1.setSource(lines_.Size(), [this](std::size_t i) { return text_.Shown(i); })) {
     // The list could not take that many rows.
     TooLargeToList();
     return;
   }
   // Room to scroll sideways to the end of the longest lines, measured in place of all of them.
-  std::vector<std::string_view> longest;
-  for (const std::size_t i : lines_.Longest()) longest.push_back(lines_.Line(i));
-  Controls().List1.widen(longest);
+  std::vector<std::string> shown;
+  for (const std::size_t i : lines_.Longest()) shown.emplace_back(text_.Shown(i));
+  Controls().List1.widen(std::vector<std::string_view>(shown.begin(), shown.end()));
 }
 
 void DirectEdit::ShowSelected() { Controls().List1.select(SelectedIndex); }
@@ -156,7 +168,7 @@ void DirectEdit::List1_Click() {
   const auto selected = Controls().List1.selection();
   if (!selected || *selected >= lines_.Size()) return;
   SelectedIndex = *selected;
-  Controls().Text1.setText(lines_.Line(SelectedIndex));
+  Controls().Text1.setText(text_.Shown(SelectedIndex));
   shownInField_ = Controls().Text1.text();
 }
 
@@ -168,7 +180,13 @@ void DirectEdit::Enter_Click() {
     Box(kNotOneLine, platform::mb::kStopOk);
     return;
   }
-  if (const auto change = document_.Replace(SelectedIndex, text)) {
+  // In the file's own encoding; an ANSI file that cannot hold the text keeps its line.
+  auto bytes = SelectedIndex < lines_.Size() ? text_.ForLine(SelectedIndex, text) : std::optional<std::string>(text);
+  if (!bytes) {
+    Box(kNotInCodePage, platform::mb::kStopOk);
+    return;
+  }
+  if (const auto change = document_.Replace(SelectedIndex, std::move(*bytes))) {
     ListChanged(*change);
     shownInField_.reset();
     ShowSelected();
@@ -199,7 +217,7 @@ void DirectEdit::SaveChange_Click() {
   const auto saved = document_.Save(
       [&] { return Box(kChangedOutside, platform::mb::kExclamationYesNoDefaultNo) == platform::mb::kYes; },
       [&](std::span<const hosts::MergeConflict> conflicts) {
-        switch (Box(BothChanged(conflicts), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
+        switch (Box(BothChanged(conflicts, text_), platform::mb::kExclamationYesNoCancelDefaultCancel)) {
           case platform::mb::kYes: return Side::List;
           case platform::mb::kNo: return Side::File;
           default: return Side::Neither;
@@ -257,7 +275,7 @@ void DirectEdit::FindLine() {
   // With no line selected, the whole list from the top (or, searching up, from the bottom).
   const auto selected = Controls().List1.selection();
   const std::size_t from = selected ? *selected : lines_.Size();
-  const auto found = hosts::FindLine(lines_, findText_, from, findMatchCase_, findDown_);
+  const auto found = hosts::FindText(lines_, text_, services_.codePage, findText_, from, findMatchCase_, findDown_);
   if (!found) {
     Box("Cannot find \"" + findText_ + "\".", platform::mb::kInformationOk);
     return;
@@ -276,7 +294,7 @@ void DirectEdit::ListChanged(const hosts::LineChange& change) {
   const std::size_t index = change.index;
   // Room to scroll sideways to the end of a line that is now wider than any before.
   const auto widen = [&] {
-    const std::string_view line = lines_.Line(index);
+    const std::string_view line = text_.Shown(index);
     Controls().List1.widen(std::span(&line, 1));
   };
   switch (change.kind) {
@@ -301,7 +319,7 @@ std::optional<std::size_t> DirectEdit::MenuLine() {
 
 void DirectEdit::List1_ContextMenu() {
   const auto line = MenuLine();
-  const auto text = line ? lines_.Line(*line) : std::string_view();
+  const auto text = line ? lines_.Line(*line).substr(hosts::BomOf(lines_, *line).size()) : std::string_view();
   std::vector<platform::PopupItem> items(DirectEditListMenu().begin(), DirectEditListMenu().end());
   for (auto& item : items) {
     switch (item.id) {
@@ -323,7 +341,7 @@ void DirectEdit::SwitchedLine(const std::optional<hosts::LineChange>& change) {
   if (!change) return;
   ListChanged(*change);
   SelectedIndex = change->index;
-  Controls().Text1.setText(lines_.Line(change->index));
+  Controls().Text1.setText(text_.Shown(change->index));
   shownInField_ = Controls().Text1.text();
 }
 
@@ -343,7 +361,7 @@ void DirectEdit::mnuUndo_Click() {
 }
 
 void DirectEdit::mnuCopy_Click() {
-  if (const auto line = MenuLine()) services_.clipboard.setText(Window().handle(), lines_.Line(*line));
+  if (const auto line = MenuLine()) services_.clipboard.setText(Window().handle(), text_.Shown(*line));
 }
 
 void DirectEdit::OnContextMenu(int control) {

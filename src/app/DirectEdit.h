@@ -11,6 +11,7 @@
 #include "app/Form.h"
 #include "app/WindowLinks.h"
 #include "hosts/file/HostsDocument.h"
+#include "hosts/lines/LinesText.h"
 #include "platform/Services.h"
 
 namespace rs::app {
@@ -98,6 +99,8 @@ class DirectEdit : public FormWith<DirectEditControls>, public EditorLink {
   // What List1 shows: the document's lines, so a save needs no round trip through the list box.
   // Read only: every change goes through the document.
   const hosts::HostsLines& lines_;
+  // The lines as text: decoded for the list, the field, Copy, Find and the boxes; edits encoded back.
+  hosts::LinesText text_;
   // The selected item's text as the edit field took it. A field holds no NUL, so for a line with
   // one this is only its start: Enter on an untouched field must not cut the line down to it.
   std::optional<std::string> shownInField_;

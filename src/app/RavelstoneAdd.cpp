@@ -11,8 +11,9 @@
 #include "hosts/entry/AddEntry.h"
 #include "hosts/entry/EntryCheck.h"
 #include "hosts/entry/HostNames.h"
-#include "hosts/file/HostsDocument.h"
 #include "hosts/entry/Text.h"
+#include "hosts/file/HostsDocument.h"
+#include "hosts/lines/LinesText.h"
 
 namespace rs::app {
 
@@ -85,10 +86,15 @@ std::string NameRefusal(const hosts::SiteNames& names) {
   return std::string(kNoName);
 }
 
-std::string EarlierLineText(const hosts::EarlierLine& earlier) {
+std::string EarlierLineText(const hosts::EarlierLine& earlier, platform::CodePage& codePage) {
   const std::string number = std::to_string(earlier.line + 1);
+  // The line as the editor would show it; a quote cut at its length ends in "...".
+  const bool cut = earlier.text.size() == hosts::kShownLine + 3 && earlier.text.ends_with("...");
+  const std::string quoted =
+      cut ? hosts::DecodeQuotedLine(codePage, std::string_view(earlier.text).substr(0, hosts::kShownLine), true) + "..."
+          : hosts::DecodeQuotedLine(codePage, earlier.text, false);
   return "Site added, but line " + number + " of the hosts file comes before it and gives " + earlier.name +
-         " another IP number:\n\n" + earlier.text + "\n\nThat earlier line is the one answered for " +
+         " another IP number:\n\n" + quoted + "\n\nThat earlier line is the one answered for " +
          earlier.name +
          ", so the new entry has no effect while it stays. Do you want to open the editor on line " + number +
          "?";
@@ -149,7 +155,9 @@ void Ravelstone::ActionButton_Click() {
     case AddOutcome::Added:
       // Written, but a resolver answers the name from the earlier line: say so, and offer that line.
       if (added.earlier) {
-        const bool open = Box(EarlierLineText(*added.earlier), mb::kExclamationYesNoDefaultNo, "Site added") == mb::kYes;
+        const bool open =
+            Box(EarlierLineText(*added.earlier, services_.codePage), mb::kExclamationYesNoDefaultNo, "Site added") ==
+            mb::kYes;
         Controls().SiteAddressT.setText("");
         Controls().IPnumberT.setText("");
         if (open) {

@@ -1,4 +1,5 @@
-// Port for the registry: the ANSI entry points the settings store uses, with their own rules.
+// Port for the registry: the entry points the settings store uses, with the rules of their ANSI
+// forms, but text in UTF-8: names, and REG_SZ data with sizes counted in its bytes.
 #pragma once
 
 #include <cstdint>

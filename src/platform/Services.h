@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Clipboard.h"
+#include "platform/CodePage.h"
 #include "platform/Dialogs.h"
 #include "platform/Elevation.h"
 #include "platform/Files.h"
@@ -30,6 +31,7 @@ struct Services {
   HostsLock& hostsLock;
   Clipboard& clipboard;
   Idna& idna;
+  CodePage& codePage;
 };
 
 }  // namespace rs::platform

@@ -12,7 +12,7 @@ struct Version {
 class SystemInfo {
  public:
   virtual ~SystemInfo() = default;
-  // Same contract as GetWindowsDirectoryA: characters written without the NUL, 0 on failure,
+  // Same contract as GetWindowsDirectoryA, in UTF-8: bytes written without the NUL, 0 on failure,
   // or the size needed (NUL included) when the buffer is too small.
   virtual unsigned GetWindowsDirectoryA(char* buffer, unsigned size) = 0;
   // The numbers of the program's version resource.
@@ -24,7 +24,7 @@ inline constexpr int kSwShowNormal = 1;
 class Shell {
  public:
   virtual ~Shell() = default;
-  // Null operation or parameters are passed on as null pointers.
+  // Texts in UTF-8; null operation or parameters are passed on as null pointers.
   virtual std::intptr_t ShellExecuteA(std::uintptr_t owner, const char* operation, const char* file,
                                       const char* parameters, const char* directory, int showCommand) = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/Retry.h"
 #include "platform/Services.h"
 #include "platform/win32/Clipboard.h"
+#include "platform/win32/CodePage.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Elevation.h"
 #include "platform/win32/Files.h"
@@ -43,8 +44,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   platform::win32::Win32Elevation elevation;
   platform::win32::Win32Clipboard clipboard;
   platform::win32::Win32Idna idna;
-  platform::Services services{windows, messageBox, dialogs, registry,  files,     system,    shell,
-                              winsock, icmp,       help,    elevation, hostsLock, clipboard, idna};
+  platform::win32::Win32CodePage codePage;
+  platform::Services services{windows, messageBox, dialogs,   registry,  files,     system,    shell,   winsock,
+                              icmp,    help,       elevation, hostsLock, clipboard, idna,      codePage};
 
   app::Application application(windows, messageBox);
   settings::Registry settings(registry);

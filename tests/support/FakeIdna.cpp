@@ -4,17 +4,11 @@
 #include <cstdint>
 
 #include "platform/IdnaForms.h"
+#include "platform/Utf8.h"
 
 namespace rs::test {
 
 namespace {
-
-// Code page 1252's bytes 0x80-0x9F; 0 where it has none (the system gives those bytes the C1
-// control of the same number, which IDNA prohibits).
-constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Greek capitals to small letters, and the final sigma to the plain one, as nameprep folds them;
 // false for a character outside the Greek letters.
@@ -63,6 +57,20 @@ bool Map(char32_t c, std::vector<char32_t>& out) {
   }
   if (c == 0x200C || c == 0x200D) return true;  // the zero-width joiners map to nothing
   if (MapGreek(c, out)) return true;
+  // Cyrillic: the capitals map to their small letters; kana and the common ideographs have no case.
+  if (c >= 0x0400 && c <= 0x040F) {
+    out.push_back(c + 0x50);
+    return true;
+  }
+  if (c >= 0x0410 && c <= 0x042F) {
+    out.push_back(c + 0x20);
+    return true;
+  }
+  if ((c >= 0x0430 && c <= 0x045F) || (c >= 0x3041 && c <= 0x3096) || (c >= 0x30A1 && c <= 0x30FA) ||
+      c == 0x30FC || (c >= 0x4E00 && c <= 0x9FFF)) {
+    out.push_back(c);
+    return true;
+  }
   switch (c) {
     case 0x0160:
       out.push_back(0x0161);
@@ -118,14 +126,19 @@ std::optional<std::string> Transitional(std::u32string_view name) {
   return result;
 }
 
-// Code page 1252 as code points; nothing for a byte it leaves out.
-std::optional<std::u32string> FromCp1252(std::string_view ansi) {
+// UTF-8 as code points; nothing when a byte is not part of valid UTF-8 (the system then meets
+// U+FFFD, which IDNA prohibits).
+std::optional<std::u32string> FromUtf8(std::string_view text) {
+  if (!platform::IsUtf8(text)) return std::nullopt;
+  const std::u16string utf16 = platform::Utf16FromUtf8(text);
   std::u32string out;
-  for (const char ch : ansi) {
-    const auto byte = static_cast<unsigned char>(ch);
-    const char32_t c = byte < 0x80 ? byte : byte < 0xA0 ? kCp1252High[byte - 0x80] : byte;
-    if (c == 0) return std::nullopt;
-    out += c;
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    const char32_t c = utf16[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) {
+      out += 0x10000 + ((c - 0xD800) << 10) + (char32_t{utf16[++i]} - 0xDC00);
+    } else {
+      out += c;
+    }
   }
   return out;
 }
@@ -138,15 +151,15 @@ std::optional<std::string> FakeAsciiForm(std::u32string_view name, bool nonTrans
   return platform::NonTransitionalAscii(name, *transitional, FakeNameprep);
 }
 
-std::optional<std::string> FakeIdna::toAscii(std::string_view ansiName) {
-  asked.emplace_back(ansiName);
-  const auto name = FromCp1252(ansiName);
+std::optional<std::string> FakeIdna::toAscii(std::string_view typed) {
+  asked.emplace_back(typed);
+  const auto name = FromUtf8(typed);
   return name ? FakeAsciiForm(*name, false) : std::nullopt;
 }
 
-std::optional<std::string> FakeIdna::toAsciiNonTransitional(std::string_view ansiName) {
-  asked.emplace_back(ansiName);
-  const auto name = FromCp1252(ansiName);
+std::optional<std::string> FakeIdna::toAsciiNonTransitional(std::string_view typed) {
+  asked.emplace_back(typed);
+  const auto name = FromUtf8(typed);
   return name ? FakeAsciiForm(*name, true) : std::nullopt;
 }
 

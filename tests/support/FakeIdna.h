@@ -1,8 +1,7 @@
-// IdnToAscii worked out natively for names typed in code page 1252: the case mapping of its
-// letters, the characters IDNA prohibits among them, and Punycode; and the non-transitional form
-// built on that mapping as the Win32 port builds it on the system's. Besides code page 1252, it
-// knows the Greek letters and the zero-width joiners, for names given as code points. Other
-// characters, which the tests never type, count as having no ASCII form.
+// IdnToAscii worked out natively for names typed in UTF-8: the case mapping of the Latin-1, Greek
+// and Cyrillic letters, kana and the common ideographs, the characters IDNA prohibits among them,
+// and Punycode; and the non-transitional form built on that mapping as the Win32 port builds it on
+// the system's. Other characters, which the tests never type, count as having no ASCII form.
 #pragma once
 
 #include <optional>
@@ -16,8 +15,8 @@ namespace rs::test {
 
 class FakeIdna final : public platform::Idna {
  public:
-  std::optional<std::string> toAscii(std::string_view ansiName) override;
-  std::optional<std::string> toAsciiNonTransitional(std::string_view ansiName) override;
+  std::optional<std::string> toAscii(std::string_view name) override;
+  std::optional<std::string> toAsciiNonTransitional(std::string_view name) override;
 
   std::vector<std::string> asked;  // every name given, in order
 };

@@ -1,5 +1,5 @@
-// Names in code page 1252 and the ASCII forms IdnToAscii gives them: the native IDNA must give
-// the same as the system's, so the native tests and the backend test under Wine share one table.
+// Names typed in UTF-8 and the ASCII forms IdnToAscii gives them: the native IDNA must give the
+// same as the system's, so the native tests and the backend test under Wine share one table.
 #pragma once
 
 #include <optional>
@@ -8,43 +8,46 @@
 
 namespace rs::test {
 
+// `text` `times` times over.
+inline std::string Repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 struct IdnaCase {
   const char* what;
-  std::string ansi;
+  std::string name;
   std::optional<std::string> ascii;  // nothing: the name has no ASCII form
 };
 
 inline const IdnaCase kIdnaCases[] = {
-    {"u umlaut",
-     "b\xfc"
-     "cher.test",
-     "xn--bcher-kva.test"},
-    {"u umlaut inside",
-     "m\xfc"
-     "nchen.de",
-     "xn--mnchen-3ya.de"},
-    {"capitals, which the whole name loses",
-     "B\xdc"
-     "CHER.Test",
-     "xn--bcher-kva.test"},
-    {"several letters in one label", "b\xfc\xe9.test", "xn--b-bga0d.test"},
-    {"a label of ASCII beside",
-     "www.b\xfc"
-     "cher.test",
-     "www.xn--bcher-kva.test"},
+    {"u umlaut", "bücher.test", "xn--bcher-kva.test"},
+    {"u umlaut inside", "münchen.de", "xn--mnchen-3ya.de"},
+    {"capitals, which the whole name loses", "BÜCHER.Test", "xn--bcher-kva.test"},
+    {"a capital first", "ÄBC.test", "xn--bc-uia.test"},
+    {"several letters in one label", "büé.test", "xn--b-bga0d.test"},
+    {"a label of ASCII beside", "www.bücher.test", "www.xn--bcher-kva.test"},
+    {"Cyrillic", "пример.рф", "xn--e1afmkfd.xn--p1ai"},
+    {"Cyrillic capitals", "Ёлка.РФ", "xn--80atc1g.xn--p1ai"},
+    {"kanji, hiragana and katakana", "例え.テスト", "xn--r8jz45g.xn--zckzah"},
     {"a soft hyphen, which goes",
-     "a\xad"
+     "a\xc2\xad"
      "b.test",
      "ab.test"},
     {"a no-break space, which becomes a space",
-     "a\xa0"
+     "a\xc2\xa0"
      "b.test",
      "a b.test"},
-    {"a byte code page 1252 leaves out: a control IDNA prohibits",
-     "a\x81"
+    {"a C1 control, which IDNA prohibits",
+     "a\xc2\x81"
      "b.test",
      std::nullopt},
-    {"a label that grows past 63 characters", std::string(60, '\xfc') + ".test", std::nullopt},
+    {"a byte that is not UTF-8",
+     "b\xfc"
+     "cher.test",
+     std::nullopt},
+    {"a label that grows past 63 characters", Repeated("ü", 60) + ".test", std::nullopt},
 };
 
 // Names as code points with both their ASCII forms: IdnToAscii's, which maps ß, ς and the

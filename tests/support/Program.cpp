@@ -6,7 +6,7 @@ Program::Program(platform::FileSystem* files)
     : windowsDir(dir.file("WINDOWS")),
       retryingFiles(files ? *files : realFiles, sleeper),
       services{windows, messageBox, dialogs, registry,  retryingFiles, system,    shell,
-               winsock, icmp,       help,    elevation, hostsLock,     clipboard, idna},
+               winsock, icmp,       help,    elevation, hostsLock,     clipboard, idna,   codePage},
       application(windows, messageBox),
       settings(registry),
       document(retryingFiles, hostsLock),

@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "settings/Registry.h"
 #include "support/FakeClipboard.h"
+#include "support/FakeCodePage.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeElevation.h"
 #include "support/FakeHostsLock.h"
@@ -63,6 +64,7 @@ struct Program {
   FakeHostsLock hostsLock;
   FakeClipboard clipboard;
   FakeIdna idna;
+  FakeCodePage codePage;
   platform::Services services;
   app::Application application;
   settings::Registry settings;

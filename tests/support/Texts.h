@@ -99,6 +99,11 @@ inline constexpr const char* kHostsInUse = "The hosts file is in use by another 
 inline constexpr const char* kUnicodeHosts =
     "The hosts file is saved as Unicode (UTF-16), which the system's name resolver does not read, so nothing "
     "was changed. Save it as ANSI (in Notepad: Save As, Encoding ANSI), then try again.";
+// Enter in the editor, on text that an ANSI hosts file's code page cannot hold.
+inline constexpr const char* kNotInCodePage =
+    "The hosts file is not in UTF-8 but in the system's ANSI code page, which has no place for some characters "
+    "of the edit field, so the line was not changed. Type the line without them, or save the file in UTF-8 "
+    "with another editor first.";
 // The same three, when the path leads to no file on disk.
 inline std::string NotAFile(std::string_view path) {
   return std::string(path) +

@@ -86,7 +86,7 @@ TEST(AddEntry, AFieldOfMoreThanOneLineOrWithAControlByteIsRefusedAndNothingWritt
       {"TAB at the start", "\tok.test", false, "ok.test"},
       {"TAB in the middle", "ok\ttest", false, "ok test"},
       {"TAB at the end", "ok.test\t", false, "ok.test"},
-      {"space and high bytes", "ok b\xfc\xdf\xe9", false, "ok xn--bss-dma6g xn--b-qfa4a0e"},
+      {"space and high bytes", "ok büßé", false, "ok xn--bss-dma6g xn--b-qfa4a0e"},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
   for (const auto& c : cases) {
@@ -570,9 +570,9 @@ TEST(AddEntry, ANameThatIsNoHostNameOrHasNoAsciiFormIsRefusedWithItsOwnBox) {
       {"1.2.3.4", test::IpNumberAsNameText("1.2.3.4")},
       {"www.test 10.0.0.2", test::IpNumberAsNameText("10.0.0.2")},
       {std::string(254, 'a'), test::NotHostNameText(std::string(254, 'a'), test::kLongLabelWhy)},
-      {"a\x81"
+      {"a\xc2\x81"
        "b.test",
-       test::NoAsciiFormText("a\x81"
+       test::NoAsciiFormText("a\xc2\x81"
                              "b.test")},
   };
   const std::string file = "127.0.0.1 localhost\r\n";
@@ -597,22 +597,18 @@ TEST(AddEntry, AnInternationalNameIsWrittenInItsAsciiFormAndTwelveNamesAsTwoLine
     std::string site;
     std::string written;
   } cases[] = {
-      {"b\xfc"
-       "cher.test",
-       "10.0.0.1 xn--bcher-kva.test\r\n"},
-      {"www.test M\xdc"
-       "NCHEN.de",
+      {"bücher.test", "10.0.0.1 xn--bcher-kva.test\r\n"},
+      {"пример.рф 例え.テスト", "10.0.0.1 xn--e1afmkfd.xn--p1ai xn--r8jz45g.xn--zckzah\r\n"},
+      {"www.test MÜNCHEN.de",
        "10.0.0.1 www.test xn--mnchen-3ya.de\r\n"},
       {twelve,
        "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test n9.test\r\n"
        "10.0.0.1 n10.test n11.test n12.test\r\n"},
       // Both forms of a name with a sharp s, the one Windows asks for and the one browsers ask for,
       // each one of the nine on its line.
-      {"stra\xdf"
-       "e.test",
+      {"straße.test",
        "10.0.0.1 strasse.test xn--strae-oqa.test\r\n"},
-      {"n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test stra\xdf"
-       "e.test",
+      {"n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test straße.test",
        "10.0.0.1 n1.test n2.test n3.test n4.test n5.test n6.test n7.test n8.test strasse.test\r\n"
        "10.0.0.1 xn--strae-oqa.test\r\n"},
       {name253 + ".", "10.0.0.1 " + name253 + ".\r\n"},  // the final dot does not count

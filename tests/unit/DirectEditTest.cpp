@@ -52,7 +52,8 @@ TEST_F(DirectEditWindow, LoadsOneItemPerLineWithItsExactText) {
       {"commas, quotes, spaces and tabs stay", "# old, 10.0.0.5 intranet\r\n  \"x, y\" \t z  \r\n",
        {"# old, 10.0.0.5 intranet", "  \"x, y\" \t z  "}},
       {"long line", longLine + "\r\nend", {longLine, "end"}},
-      {"NUL and high bytes", std::string("a\0b\r\n\xe9\xff\r\n", 9), {std::string("a\0b", 3), "\xe9\xff"}},
+      // Not UTF-8: shown in the ANSI code page.
+      {"NUL and high bytes", std::string("a\0b\r\n\xe9\xff\r\n", 9), {std::string("a\0b", 3), "éÿ"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,8 +412,9 @@ TEST_F(DirectEditWindow, FindSelectsTheNextLineHoldingTheTextAsAClickOnItWould) 
       {"round past the end, once", "ads", false, true, 1},
       {"up, round past the start", "ads", false, false, 3},
       {"match case", "ADS", true, true, 2},
-      {"Windows-1252 letters in either case", "\xe9T\xc9", false, true, 4},
-      {"the selected line itself comes last", "\xc9t\xe9", true, true, 4},
+      // The file is in code page 1252; the text typed is the same in any file.
+      {"Windows-1252 letters in either case", "éTÉ", false, true, 4},
+      {"the selected line itself comes last", "Été", true, true, 4},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);

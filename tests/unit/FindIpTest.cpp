@@ -97,16 +97,12 @@ TEST_F(FindIp, AResolvedSiteIsProbedFiveTimesWithExactlyTheseArgumentsAndNoMessa
 }
 
 TEST_F(FindIp, AnInternationalNameIsAskedForInItsAsciiFormAndKeptAsTyped) {
-  p.winsock.hosts = {{"xn--bcher-kva.test", {192, 0, 2, 7}}};
-  FindIpWith(
-      "b\xfc"
-      "cher.test");
-  EXPECT_EQ(journal, Steps({"WSAStartup", "gethostbyname xn--bcher-kva.test", "IcmpCreateFile"}, 5,
+  p.winsock.hosts = {{"xn--e1afmkfd.xn--p1ai", {192, 0, 2, 7}}};
+  FindIpWith("пример.рф");
+  EXPECT_EQ(journal, Steps({"WSAStartup", "gethostbyname xn--e1afmkfd.xn--p1ai", "IcmpCreateFile"}, 5,
                            {"IcmpCloseHandle", "WSACleanup"}));
   EXPECT_EQ(w().text(id::IPnumberT), "192.0.2.7");
-  EXPECT_EQ(w().text(id::SiteAddressT),
-            "b\xfc"
-            "cher.test");
+  EXPECT_EQ(w().text(id::SiteAddressT), "пример.рф");
   EXPECT_TRUE(p.messageBox.shown.empty());
 }
 

@@ -81,7 +81,7 @@ TEST(HostName, FindsTheHostInAWebAddress) {
 
 TEST(Idna, TheNativeFormsAreThoseOfIdnToAscii) {
   test::FakeIdna idna;
-  for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.ansi), c.ascii) << c.what;
+  for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.name), c.ascii) << c.what;
   // RFC 3492's own sample: Arabic (Egyptian).
   EXPECT_EQ(platform::Punycode(U"\u0644\u064A\u0647\u0645\u0627\u0628\u062A\u0643\u0644\u0645\u0648\u0634"
                                U"\u0639\u0631\u0628\u064A\u061F"),
@@ -117,26 +117,22 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
        NameFault::None,
        ""},
       {"international",
-       "b\xfc"
-       "cher.test",
+       "bücher.test",
        {"xn--bcher-kva.test"},
        NameFault::None,
        ""},
       {"beside ASCII",
-       "www.test m\xfc"
-       "nchen.de",
+       "www.test münchen.de",
        {"www.test", "xn--mnchen-3ya.de"},
        NameFault::None,
        ""},
       {"a sharp s, in both forms",
-       "stra\xdf"
-       "e.test",
+       "straße.test",
        {"strasse.test", "xn--strae-oqa.test"},
        NameFault::None,
        ""},
       {"both forms beside the others, in the order typed",
-       "a.test STRA\xdf"
-       "E.test b.test",
+       "a.test STRAßE.test b.test",
        {"a.test", "strasse.test", "xn--strae-oqa.test", "b.test"},
        NameFault::None,
        ""},
@@ -149,26 +145,26 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
       {"the second name", "ok.test a..b", {}, NameFault::EmptyLabel, "a..b"},
       {"a hyphen first", "-a.test", {}, NameFault::Hyphen, "-a.test"},
       // The form is checked as typed: the box speaks of the dots, not of IDNA.
-      {"international, two dots", "b\xfc..test", {}, NameFault::EmptyLabel, "b\xfc..test"},
+      {"international, two dots", "bü..test", {}, NameFault::EmptyLabel, "bü..test"},
       {"no ASCII form",
-       "a\x81"
+       "a\xc2\x81"
        "b.test",
        {},
        NameFault::NoAsciiForm,
-       "a\x81"
+       "a\xc2\x81"
        "b.test"},
       {"an ASCII form that is no host name",
-       "a\xa0"
+       "a\xc2\xa0"
        "b.test",
        {},
        NameFault::Character,
-       "a\xa0"
+       "a\xc2\xa0"
        "b.test"},
       {"an ASCII form too long",
-       std::string(60, '\xfc') + ".test",
+       test::Repeated("ü", 60) + ".test",
        {},
        NameFault::NoAsciiForm,
-       std::string(60, '\xfc') + ".test"},
+       test::Repeated("ü", 60) + ".test"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,29 +179,23 @@ TEST(SiteNames, SplitsAtSpacesAndTabsWritesTheAsciiFormAndRefusesTheFirstBadName
 TEST(SiteNames, OnlyNamesOutsideAsciiGoThroughIdna) {
   test::FakeIdna idna;
   hosts::AsciiSiteNames(idna,
-                        "Www.Test b\xfc"
-                        "cher.test");
+                        "Www.Test bücher.test");
   // Once for each form.
-  EXPECT_EQ(idna.asked, (std::vector<std::string>{"b\xfc"
-                                                  "cher.test",
-                                                  "b\xfc"
-                                                  "cher.test"}));
+  EXPECT_EQ(idna.asked, (std::vector<std::string>{"bücher.test", "bücher.test"}));
 }
 
 TEST(LookupName, FindIpAsksForTheAsciiFormOfAnInternationalName) {
   const struct {
     std::string typed, asked;
   } cases[] = {
-      {"b\xfc"
-       "cher.test",
+      {"bücher.test",
        "xn--bcher-kva.test"},
-      {" b\xfc"
-       "cher.test ",
+      {" bücher.test ",
        "xn--bcher-kva.test"},
       {" localhost ", " localhost "},  // ASCII as typed, spaces and all
-      {"a\x81"
+      {"a\xc2\x81"
        "b.test",
-       "a\x81"
+       "a\xc2\x81"
        "b.test"},  // no ASCII form: as typed, and it resolves nowhere
   };
   for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "hosts/entry/SwitchLine.h"
 #include "hosts/entry/Text.h"
 #include "hosts/lines/LinesMerge.h"
+#include "hosts/lines/LinesText.h"
 
 namespace rs::hosts {
 
@@ -302,16 +303,20 @@ SaveOutcome HostsDocument::Save(const Question& mayReplace, const ConflictQuesti
   return SaveOutcome::InUse;
 }
 
+// A UTF-8 file's byte order mark stays in front of its first line, whatever Disable and Enable make
+// of the rest.
 std::optional<LineChange> HostsDocument::Disable(std::size_t index) {
   if (index >= lines_.Size()) return std::nullopt;
-  auto disabled = DisabledLine(lines_.Line(index));
-  return disabled ? lines_.Replace(index, std::move(*disabled)) : std::nullopt;
+  const std::string_view bom = BomOf(lines_, index);
+  auto disabled = DisabledLine(lines_.Line(index).substr(bom.size()));
+  return disabled ? lines_.Replace(index, std::string(bom) + *disabled) : std::nullopt;
 }
 
 std::optional<LineChange> HostsDocument::Enable(std::size_t index) {
   if (index >= lines_.Size()) return std::nullopt;
-  const auto enabled = EnabledLine(lines_.Line(index));
-  return enabled ? lines_.Replace(index, std::string(*enabled)) : std::nullopt;
+  const std::string_view bom = BomOf(lines_, index);
+  const auto enabled = EnabledLine(lines_.Line(index).substr(bom.size()));
+  return enabled ? lines_.Replace(index, std::string(bom) + std::string(*enabled)) : std::nullopt;
 }
 
 AddResult HostsDocument::Add(const std::string& ip, const std::vector<std::string>& names) {

@@ -8,6 +8,9 @@
 
 namespace rs::platform::win32 {
 
+using ::platform::win32::Narrow;
+using ::platform::win32::Widen;
+
 namespace {
 // Room for a long path, and for whatever the user types into the name box.
 constexpr std::size_t kFileBufferSize = 32 * 1024;
@@ -33,31 +36,34 @@ std::string FilterForOpenFileName(std::string_view filter) {
 }
 
 OpenResult Win32CommonDialogs::ShowOpen(CommonDialog& dialog, std::uintptr_t owner) {
-  const std::string filter = FilterForOpenFileName(dialog.Filter);
-  std::vector<char> file(kFileBufferSize, '\0');
-  std::copy_n(dialog.FileName.begin(), std::min(dialog.FileName.size(), file.size() - 1), file.begin());
+  // The pattern list's NULs are characters of the text, so they survive the conversion.
+  const std::wstring filter = Widen(FilterForOpenFileName(dialog.Filter));
+  const std::wstring initDir = Widen(dialog.InitDir);
+  const std::wstring preset = Widen(dialog.FileName);
+  std::vector<wchar_t> file(kFileBufferSize, L'\0');
+  std::copy_n(preset.begin(), std::min(preset.size(), file.size() - 1), file.begin());
 
-  OPENFILENAMEA ofn{};
+  OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = reinterpret_cast<HWND>(owner);
   ofn.lpstrFilter = dialog.Filter.empty() ? nullptr : filter.c_str();
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file.data();
   ofn.nMaxFile = static_cast<DWORD>(file.size());
-  ofn.lpstrInitialDir = dialog.InitDir.empty() ? nullptr : dialog.InitDir.c_str();
+  ofn.lpstrInitialDir = dialog.InitDir.empty() ? nullptr : initDir.c_str();
   // Explorer style always: the old style's controls have other ids, and the tests look for the
   // explorer ones.
   ofn.Flags = static_cast<DWORD>(dialog.Flags) | OFN_EXPLORER;
 
-  if (::GetOpenFileNameA(&ofn)) {
-    dialog.FileName = file.data();
+  if (::GetOpenFileNameW(&ofn)) {
+    dialog.FileName = Narrow(file.data());
     return OpenResult::Chosen;
   }
   return ::CommDlgExtendedError() == 0 ? OpenResult::Cancelled : OpenResult::Failed;
 }
 
 void Win32CommonDialogs::ShowHelp(const CommonDialog& dialog, std::uintptr_t owner) {
-  ::WinHelpA(reinterpret_cast<HWND>(owner), dialog.HelpFile.c_str(), static_cast<UINT>(dialog.HelpCommand),
+  ::WinHelpW(reinterpret_cast<HWND>(owner), Widen(dialog.HelpFile).c_str(), static_cast<UINT>(dialog.HelpCommand),
              0);
 }
 

@@ -16,7 +16,7 @@ class Win32CommonDialogs final : public CommonDialogs {
   void ShowHelp(const CommonDialog& dialog, std::uintptr_t owner) override;
 };
 
-// The Filter property as GetOpenFileNameA wants it: each '|' a NUL, two NULs at the end.
+// The Filter property as GetOpenFileNameW wants it, still in UTF-8: each '|' a NUL, two NULs at the end.
 std::string FilterForOpenFileName(std::string_view filter);
 
 }  // namespace rs::platform::win32

@@ -5,9 +5,13 @@
 
 #include "platform/win32/KernelHandle.h"
 #include "platform/win32/System.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
+
+using ::platform::win32::Narrow;
+using ::platform::win32::Widen;
 
 TokenElevation Win32Elevation::tokenElevationType() {
   HANDLE opened = nullptr;
@@ -28,19 +32,20 @@ RunAsResult Win32Elevation::restartAsAdministrator(std::uintptr_t owner) {
   const auto program = ProgramFilePath();
   if (!program) return RunAsResult::Failed;
   // The same working folder, so the new copy's first open-file dialog starts where this one's did.
-  std::vector<char> folder(::GetCurrentDirectoryA(0, nullptr) + 1);
-  const DWORD n = ::GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
-  SHELLEXECUTEINFOA info{};
+  std::vector<wchar_t> folder(::GetCurrentDirectoryW(0, nullptr) + 1);
+  const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+  const std::wstring file = Widen(*program);
+  SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   // This copy ends right after the call: the start must be complete by then. The caller tells of a
   // failure in a box of its own.
   info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
   info.hwnd = reinterpret_cast<HWND>(owner);
-  info.lpVerb = "runas";
-  info.lpFile = program->c_str();
+  info.lpVerb = L"runas";
+  info.lpFile = file.c_str();
   info.lpDirectory = n > 0 && n < folder.size() ? folder.data() : nullptr;
   info.nShow = SW_SHOWNORMAL;
-  if (::ShellExecuteExA(&info)) return RunAsResult::Started;
+  if (::ShellExecuteExW(&info)) return RunAsResult::Started;
   return ::GetLastError() == ERROR_CANCELLED ? RunAsResult::Cancelled : RunAsResult::Failed;
 }
 

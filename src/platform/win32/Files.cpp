@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 
 // After windows.h, which they need.
@@ -11,6 +12,9 @@
 #include <sddl.h>
 
 namespace rs::platform::win32 {
+
+using ::platform::win32::Narrow;
+using ::platform::win32::Widen;
 
 FileError FileErrorFromWin32(unsigned long error) {
   switch (error) {
@@ -40,10 +44,33 @@ namespace {
 
 FileError LastFileError() { return FileErrorFromWin32(::GetLastError()); }
 
+}  // namespace
+
+std::wstring WidePath(std::string_view path) {
+  std::wstring wide = Widen(path);
+  // Short names, and those already in the long form, go as they are: a relative path stays relative.
+  if (wide.size() < kShortPathLimit || wide.starts_with(L"\\\\?\\")) return wide;
+  std::wstring full(wide.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return wide;
+    if (n < full.size()) {
+      full.resize(n);
+      break;
+    }
+    full.resize(n);
+  }
+  if (full.starts_with(L"\\\\?\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+namespace {
+
 // Windows refuses to write, replace or delete a read-only file, whoever asks; Wine run as root
 // does not. Checking the mark first makes both behave as Windows does.
 bool IsReadOnlyFile(const std::string& path) {
-  const DWORD a = ::GetFileAttributesA(path.c_str());
+  const DWORD a = ::GetFileAttributesW(WidePath(path).c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -109,9 +136,9 @@ class Win32File final : public File {
 
 Opened Open(const std::string& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
             bool atEnd = false) {
-  // CreateFileA would take "" as the current folder's name, not as a missing path.
+  // CreateFileW would take "" as the current folder's name, not as a missing path.
   if (path.empty()) return {nullptr, FileError::PathNotFound};
-  HANDLE h = ::CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+  HANDLE h = ::CreateFileW(WidePath(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {nullptr, LastFileError()};
   auto file = std::make_unique<Win32File>(h);
   // The handle is ours alone, so one seek to the end is as good as an append mode.
@@ -141,13 +168,13 @@ Opened Win32FileSystem::createNew(const std::string& path) {
 
 FileError Win32FileSystem::rename(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FileError::PathNotFound;
-  return ::MoveFileA(from.c_str(), to.c_str()) ? FileError::None : LastFileError();
+  return ::MoveFileW(WidePath(from).c_str(), WidePath(to).c_str()) ? FileError::None : LastFileError();
 }
 
 FileError Win32FileSystem::replace(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FileError::PathNotFound;
   if (IsReadOnlyFile(to)) return FileError::AccessDenied;
-  if (::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (::MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return FileError::None;
   switch (const DWORD error = ::GetLastError()) {
     // Wine's answer for a name that is a mount point (EBUSY), as a bind-mounted /etc/hosts is:
@@ -162,30 +189,30 @@ FileError Win32FileSystem::replace(const std::string& from, const std::string& t
 FileError Win32FileSystem::remove(const std::string& path) {
   if (path.empty()) return FileError::PathNotFound;
   if (IsReadOnlyFile(path)) return FileError::AccessDenied;
-  return ::DeleteFileA(path.c_str()) ? FileError::None : LastFileError();
+  return ::DeleteFileW(WidePath(path).c_str()) ? FileError::None : LastFileError();
 }
 
 FileError Win32FileSystem::link(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FileError::PathNotFound;
-  return ::CreateHardLinkA(to.c_str(), from.c_str(), nullptr) ? FileError::None : LastFileError();
+  return ::CreateHardLinkW(WidePath(to).c_str(), WidePath(from).c_str(), nullptr) ? FileError::None : LastFileError();
 }
 
 FileError Win32FileSystem::copy(const std::string& from, const std::string& to) {
   if (from.empty() || to.empty()) return FileError::PathNotFound;
   if (IsReadOnlyFile(to)) return FileError::AccessDenied;
-  return ::CopyFileA(from.c_str(), to.c_str(), FALSE) ? FileError::None : LastFileError();
+  return ::CopyFileW(WidePath(from).c_str(), WidePath(to).c_str(), FALSE) ? FileError::None : LastFileError();
 }
 
 std::optional<std::uint32_t> Win32FileSystem::attributes(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  const DWORD a = ::GetFileAttributesA(path.c_str());
+  const DWORD a = ::GetFileAttributesW(WidePath(path).c_str());
   if (a == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return static_cast<std::uint32_t>(a);
 }
 
 FileError Win32FileSystem::setAttributes(const std::string& path, std::uint32_t attributes) {
   if (path.empty()) return FileError::PathNotFound;
-  return ::SetFileAttributesA(path.c_str(), attributes) ? FileError::None : LastFileError();
+  return ::SetFileAttributesW(WidePath(path).c_str(), attributes) ? FileError::None : LastFileError();
 }
 
 namespace {
@@ -193,7 +220,7 @@ namespace {
 // A handle on whatever the name is, without asking for access: a file held without sharing still
 // tells what it is. Backup semantics open a folder.
 HANDLE OpenToLook(const std::string& path) {
-  return ::CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  return ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -221,24 +248,6 @@ std::wstring FinalPath(HANDLE h) {
   return path;
 }
 
-std::wstring Wide(const std::string& text) {
-  const int n = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
-  return out;
-}
-
-// The text in the ANSI code page; nothing when a character of it has no place there.
-std::optional<std::string> Narrow(const std::wstring& text) {
-  BOOL lossy = FALSE;
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      &lossy);
-  if (lossy || (n == 0 && !text.empty())) return std::nullopt;
-  std::string out(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
 // Whether the name's handle `h` leads to a file of another name: a symbolic link that, under Wine,
 // shows no reparse mark. Where the file would be under its own name is its folder's final path and
 // its own name as the folder lists it (the long one), compared without regard to case.
@@ -246,8 +255,8 @@ bool LeadsElsewhere(HANDLE h, const std::string& path) {
   const std::wstring final = FinalPath(h);
   const auto cut = path.find_last_of("\\/");
   if (final.empty() || cut == std::string::npos) return false;
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA(path.c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(WidePath(path).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return false;
   ::FindClose(search);
   const Handle folder{OpenToLook(path.substr(0, cut + 1))};
@@ -255,7 +264,7 @@ bool LeadsElsewhere(HANDLE h, const std::string& path) {
   std::wstring expected = FinalPath(folder.h);
   if (expected.empty()) return false;
   if (expected.back() != L'\\') expected += L'\\';
-  expected += Wide(found.cFileName);
+  expected += found.cFileName;
   return ::CompareStringOrdinal(final.data(), static_cast<int>(final.size()), expected.data(),
                                 static_cast<int>(expected.size()), TRUE) != CSTR_EQUAL;
 }
@@ -271,7 +280,7 @@ std::optional<FileStat> Win32FileSystem::stat(const std::string& path, FileError
   FileStat stat;
   // The name's own attributes: a link or junction is a reparse point, whatever it leads to.
   WIN32_FILE_ATTRIBUTE_DATA own{};
-  const bool named = ::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &own) != 0;
+  const bool named = ::GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &own) != 0;
   // Wine has no attributes for a device or a pipe (Z:\dev\zero) and says so as a bad parameter.
   if (!named && ::GetLastError() != ERROR_INVALID_PARAMETER) return fail(LastFileError());
   stat.isLink = named && (own.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
@@ -309,30 +318,31 @@ std::optional<std::string> Win32FileSystem::finalPath(const std::string& path) {
   const Handle h{OpenToLook(path)};
   if (h.h == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::wstring final = FinalPath(h.h);
-  const std::wstring wide = Wide(path);
-  std::wstring full(MAX_PATH, L'\0');
+  const std::wstring wide = WidePath(path);
+  std::wstring full(wide.size() + MAX_PATH, L'\0');
   const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (final.empty() || n == 0 || n >= full.size()) return path;
   full.resize(n);
-  if (full.starts_with(L"\\\\?\\")) full = full.substr(4);
+  if (full.starts_with(L"\\\\?\\UNC\\")) full = L"\\\\" + full.substr(8);
+  else if (full.starts_with(L"\\\\?\\")) full = full.substr(4);
   if (::CompareStringOrdinal(final.data(), static_cast<int>(final.size()), full.data(), static_cast<int>(full.size()),
                              TRUE) == CSTR_EQUAL)
     return path;
-  // A target whose name the ANSI code page cannot spell is left to the path that reached it.
-  return Narrow(final).value_or(path);
+  return Narrow(final);
 }
 
 std::optional<std::string> Win32FileSystem::security(const std::string& path) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoA(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
+  const std::wstring wide = WidePath(path);
+  if (::GetNamedSecurityInfoW(wide.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr,
                               nullptr, &descriptor) != ERROR_SUCCESS)
     return std::nullopt;
-  char* text = nullptr;
-  const bool converted = ::ConvertSecurityDescriptorToStringSecurityDescriptorA(
+  wchar_t* text = nullptr;
+  const bool converted = ::ConvertSecurityDescriptorToStringSecurityDescriptorW(
                              descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr) != 0;
   ::LocalFree(descriptor);
   if (!converted) return std::nullopt;
-  std::string out(text);
+  std::string out = Narrow(text);
   ::LocalFree(text);
   return out;
 }
@@ -341,8 +351,9 @@ FileError Win32FileSystem::copySecurity(const std::string& from, const std::stri
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoA(from.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                              &owner, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+  if (::GetNamedSecurityInfoW(WidePath(from).c_str(), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &dacl, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
     return LastFileError();
   // A list of the file's own stays its own; one taken from the folder is taken from it again.
   SECURITY_DESCRIPTOR_CONTROL control = 0;
@@ -351,37 +362,44 @@ FileError Win32FileSystem::copySecurity(const std::string& from, const std::stri
   const SECURITY_INFORMATION which =
       DACL_SECURITY_INFORMATION |
       ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
-  const DWORD set = ::SetNamedSecurityInfoA(const_cast<char*>(to.c_str()), SE_FILE_OBJECT, which, nullptr, nullptr,
-                                            dacl, nullptr);
+  std::wstring target = WidePath(to);
+  const DWORD set = ::SetNamedSecurityInfoW(target.data(), SE_FILE_OBJECT, which, nullptr, nullptr, dacl, nullptr);
   // The owner only where this process may give it away.
   if (set == ERROR_SUCCESS)
-    ::SetNamedSecurityInfoA(const_cast<char*>(to.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr,
-                            nullptr, nullptr);
+    ::SetNamedSecurityInfoW(target.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr,
+                            nullptr);
   ::LocalFree(descriptor);
   return FileErrorFromWin32(set);
 }
 
 FileError Win32FileSystem::limitAccess(const std::string& from, const std::string& to) {
+  const std::wstring source = WidePath(from);
   DWORD size = 0;
-  ::GetFileSecurityA(from.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
+  ::GetFileSecurityW(source.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &size);
   if (size == 0) return LastFileError();
   std::string descriptor(size, '\0');
-  if (!::GetFileSecurityA(from.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size))
+  if (!::GetFileSecurityW(source.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), size, &size))
     return LastFileError();
   // Protected and set as it stands, with nothing added from the folder (SetNamedSecurityInfo would
   // add what the folder gives every new file, under Wine a read for everyone).
   ::SetSecurityDescriptorControl(descriptor.data(), SE_DACL_PROTECTED, SE_DACL_PROTECTED);
-  return ::SetFileSecurityA(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.data()) ? FileError::None
-                                                                                        : LastFileError();
+  return ::SetFileSecurityW(WidePath(to).c_str(), DACL_SECURITY_INFORMATION, descriptor.data()) ? FileError::None
+                                                                                                 : LastFileError();
 }
 
 std::optional<std::string> Win32FileSystem::ownFolder() {
-  char base[MAX_PATH];
-  const DWORD n = ::GetEnvironmentVariableA("LOCALAPPDATA", base, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return std::nullopt;
-  const std::string folder = std::string(base, n) + "\\Ravelstone";
-  if (!::CreateDirectoryA(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
-  const DWORD a = ::GetFileAttributesA(folder.c_str());
+  std::wstring base(MAX_PATH, L'\0');
+  DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), static_cast<DWORD>(base.size()));
+  if (n >= base.size()) {
+    base.resize(n);
+    n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), static_cast<DWORD>(base.size()));
+  }
+  if (n == 0 || n >= base.size()) return std::nullopt;
+  base.resize(n);
+  const std::string folder = Narrow(base) + "\\Ravelstone";
+  if (!::CreateDirectoryW(WidePath(folder).c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    return std::nullopt;
+  const DWORD a = ::GetFileAttributesW(WidePath(folder).c_str());
   if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
   return folder + "\\";
 }

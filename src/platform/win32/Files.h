@@ -1,5 +1,10 @@
-// The file-system port over CreateFileA and friends, with GetLastError mapped to FileError.
+// The file-system port over CreateFileW and friends, with GetLastError mapped to FileError. Paths
+// come in as UTF-8, of any length.
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/Files.h"
 
@@ -25,6 +30,14 @@ class Win32FileSystem final : public FileSystem {
   std::optional<std::string> ownFolder() override;
   FileError limitAccess(const std::string& from, const std::string& to) override;
 };
+
+// Paths of this many characters and more are given to the system in the \\?\ form, which knows no
+// MAX_PATH: CreateDirectory's own limit is 12 below it.
+inline constexpr std::size_t kShortPathLimit = 248;
+
+// The path for a W call: as it is when short, else made full and given the \\?\ (or \\?\UNC\)
+// prefix, so a relative or \\server\share path still reaches the same file.
+std::wstring WidePath(std::string_view path);
 
 // What a Win32 error code means to the program.
 FileError FileErrorFromWin32(unsigned long error);

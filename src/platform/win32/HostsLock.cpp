@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "platform/win32/KernelHandle.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
+
+using ::platform::win32::Narrow;
+using ::platform::win32::Widen;
 
 namespace {
 
@@ -25,23 +29,24 @@ class MutexTurn final : public HostsTurn {
 
 // The same file reached by another spelling of its path gets the same name.
 std::string LoweredFullPath(const std::string& path) {
-  std::vector<char> full(MAX_PATH);
-  DWORD n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  const std::wstring wide = Widen(path);
+  std::vector<wchar_t> full(MAX_PATH);
+  DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   if (n >= full.size()) {
     full.resize(n);
-    n = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
   }
-  std::string text = n > 0 && n < full.size() ? std::string(full.data(), n) : path;
-  // The system's own case rules for the ANSI code page, as the file system compares names.
-  if (!text.empty()) ::CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
+  std::wstring text = n > 0 && n < full.size() ? std::wstring(full.data(), n) : wide;
+  // The system's own case rules, as the file system compares names.
+  if (!text.empty()) ::CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  return Narrow(text);
 }
 
 }  // namespace
 
 std::unique_ptr<HostsTurn> Win32HostsLock::take(const std::string& path, const std::optional<FileId>& id) {
   const std::string name = id ? HostsLockName(*id) : HostsLockName(LoweredFullPath(path));
-  KernelHandle mutex(::CreateMutexA(nullptr, FALSE, name.c_str()));
+  KernelHandle mutex(::CreateMutexW(nullptr, FALSE, Widen(name).c_str()));
   if (!mutex) return std::make_unique<MutexTurn>(KernelHandle());
   switch (::WaitForSingleObject(mutex.get(), static_cast<DWORD>(kHoldWait.count()))) {
     case WAIT_OBJECT_0:

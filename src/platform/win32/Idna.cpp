@@ -3,20 +3,12 @@
 #include <string>
 
 #include "platform/IdnaForms.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
 
 namespace {
-
-std::wstring FromAnsi(std::string_view ansiName) {
-  const int size = static_cast<int>(ansiName.size());
-  const int wide = ::MultiByteToWideChar(CP_ACP, 0, ansiName.data(), size, nullptr, 0);
-  if (wide <= 0) return {};
-  std::wstring unicode(static_cast<std::size_t>(wide), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, ansiName.data(), size, unicode.data(), wide);
-  return unicode;
-}
 
 std::u32string CodePoints(std::wstring_view utf16) {
   std::u32string out;
@@ -76,12 +68,12 @@ std::optional<std::string> AsciiForm(std::wstring_view name, bool nonTransitiona
   return NonTransitionalAscii(CodePoints(name), *transitional, SystemNameprep);
 }
 
-std::optional<std::string> Win32Idna::toAscii(std::string_view ansiName) {
-  return AsciiForm(FromAnsi(ansiName), false);
+std::optional<std::string> Win32Idna::toAscii(std::string_view name) {
+  return AsciiForm(::platform::win32::Widen(name), false);
 }
 
-std::optional<std::string> Win32Idna::toAsciiNonTransitional(std::string_view ansiName) {
-  return AsciiForm(FromAnsi(ansiName), true);
+std::optional<std::string> Win32Idna::toAsciiNonTransitional(std::string_view name) {
+  return AsciiForm(::platform::win32::Widen(name), true);
 }
 
 }  // namespace rs::platform::win32

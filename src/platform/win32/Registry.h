@@ -1,4 +1,4 @@
-// The registry port over advapi32's ANSI calls; a RegKey is the HKEY itself.
+// The registry port over advapi32's W calls, its text in UTF-8; a RegKey is the HKEY itself.
 #pragma once
 
 #include "platform/Registry.h"

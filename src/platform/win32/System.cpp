@@ -1,12 +1,17 @@
 #include "platform/win32/System.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/Version.h"
+#include "platform/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 
 namespace rs::platform::win32 {
+
+using ::platform::win32::Narrow;
+using ::platform::win32::Widen;
 
 namespace {
 
@@ -41,15 +46,27 @@ std::optional<Version> VersionResourceOf(HMODULE module) {
 }  // namespace
 
 unsigned Win32SystemInfo::GetWindowsDirectoryA(char* buffer, unsigned size) {
-  return ::GetWindowsDirectoryA(buffer, size);
+  std::wstring wide(MAX_PATH, L'\0');
+  UINT n = ::GetWindowsDirectoryW(wide.data(), static_cast<UINT>(wide.size()));
+  if (n >= wide.size()) {
+    wide.resize(n);
+    n = ::GetWindowsDirectoryW(wide.data(), static_cast<UINT>(wide.size()));
+  }
+  if (n == 0 || n >= wide.size()) return 0;
+  // The call's own contract, counted in the bytes of the folder's UTF-8.
+  const std::string folder = Narrow(std::wstring_view(wide.data(), n));
+  if (folder.size() >= size) return static_cast<unsigned>(folder.size() + 1);
+  std::copy(folder.begin(), folder.end(), buffer);
+  buffer[folder.size()] = '\0';
+  return static_cast<unsigned>(folder.size());
 }
 
 std::optional<std::string> ProgramFilePath() {
-  std::vector<char> path(MAX_PATH);
+  std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
-    const DWORD n = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD n = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (n == 0) return std::nullopt;
-    if (n < path.size()) return std::string(path.data(), n);
+    if (n < path.size()) return Narrow(std::wstring_view(path.data(), n));
     path.resize(path.size() * 2);
   }
 }
@@ -61,7 +78,7 @@ Version Win32SystemInfo::programVersion() {
 }
 
 std::optional<Version> FileVersionOf(const std::string& path) {
-  const HMODULE file = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  const HMODULE file = ::LoadLibraryExW(Widen(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (!file) return std::nullopt;
   auto version = VersionResourceOf(file);
   ::FreeLibrary(file);
@@ -70,8 +87,12 @@ std::optional<Version> FileVersionOf(const std::string& path) {
 
 std::intptr_t Win32Shell::ShellExecuteA(std::uintptr_t owner, const char* operation, const char* file,
                                         const char* parameters, const char* directory, int showCommand) {
-  return reinterpret_cast<std::intptr_t>(
-      ::ShellExecuteA(reinterpret_cast<HWND>(owner), operation, file, parameters, directory, showCommand));
+  // A null text stays a null pointer; the others go in UTF-16.
+  const auto wide = [](const char* text) { return text ? std::optional<std::wstring>(Widen(text)) : std::nullopt; };
+  const auto pointer = [](const std::optional<std::wstring>& text) { return text ? text->c_str() : nullptr; };
+  const auto op = wide(operation), name = wide(file), args = wide(parameters), folder = wide(directory);
+  return reinterpret_cast<std::intptr_t>(::ShellExecuteW(reinterpret_cast<HWND>(owner), pointer(op), pointer(name),
+                                                         pointer(args), pointer(folder), showCommand));
 }
 
 }  // namespace rs::platform::win32

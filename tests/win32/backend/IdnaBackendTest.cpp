@@ -9,7 +9,7 @@ namespace {
 
 TEST(Win32Idna, GivesTheFormsOfTheSharedTable) {
   platform::win32::Win32Idna idna;
-  for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.ansi), c.ascii) << c.what;
+  for (const auto& c : test::kIdnaCases) EXPECT_EQ(idna.toAscii(c.name), c.ascii) << c.what;
   EXPECT_EQ(idna.toAscii(""), std::nullopt);
 }
 
@@ -20,14 +20,11 @@ TEST(Win32Idna, GivesBothFormsOfANameWithSharpSFinalSigmaOrAJoiner) {
     EXPECT_EQ(platform::win32::AsciiForm(name, false), c.transitional) << c.what;
     EXPECT_EQ(platform::win32::AsciiForm(name, true), c.nonTransitional) << c.what;
   }
-  // As typed in code page 1252.
+  // As typed, in UTF-8.
   platform::win32::Win32Idna idna;
-  EXPECT_EQ(idna.toAsciiNonTransitional("stra\xdf"
-                                        "e.test"),
-            "xn--strae-oqa.test");
-  EXPECT_EQ(idna.toAsciiNonTransitional("b\xfc"
-                                        "cher.test"),
-            "xn--bcher-kva.test");
+  EXPECT_EQ(idna.toAsciiNonTransitional("straße.test"), "xn--strae-oqa.test");
+  EXPECT_EQ(idna.toAsciiNonTransitional("bücher.test"), "xn--bcher-kva.test");
+  EXPECT_EQ(idna.toAsciiNonTransitional("пример.рф"), "xn--e1afmkfd.xn--p1ai");
   EXPECT_EQ(idna.toAsciiNonTransitional(""), std::nullopt);
 }
 

@@ -1,5 +1,8 @@
 #include "Driver.h"
 
+#include <ole2.h>
+#include <oleacc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -10,6 +13,7 @@
 
 #include "app/DirectEditLayout.h"
 #include "app/RavelstoneLayout.h"
+#include "platform/Utf8.h"
 
 namespace rs::e2e {
 namespace {
@@ -488,6 +492,77 @@ Pixels Capture(HWND window) {
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
   return p;
+}
+
+std::wstring Wide(std::string_view utf8) {
+  const std::u16string wide = platform::Utf16FromUtf8(utf8);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+std::string Utf8(std::wstring_view wide) { return platform::Utf8FromUtf16(std::u16string(wide.begin(), wide.end())); }
+
+std::string UnicodeText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &length))
+    throw Failure("window does not answer WM_GETTEXT");
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                           kAnswerMs, &copied))
+    throw Failure("window does not answer WM_GETTEXT");
+  text.resize(copied);
+  return Utf8(text);
+}
+
+void SetUnicodeText(HWND window, std::string_view utf8) {
+  const std::wstring text = Wide(utf8);
+  DWORD_PTR ignored = 0;
+  if (!SendMessageTimeoutW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                           kAnswerMs, &ignored))
+    throw Failure("window does not answer WM_SETTEXT");
+}
+
+std::vector<std::string> RowNames(HWND list) {
+  // MSAA is COM, for this call only: nothing of it stays up to hold the driver's exit.
+  if (FAILED(CoInitialize(nullptr))) throw Failure("COM does not start");
+  IAccessible* accessible = nullptr;
+  if (AccessibleObjectFromWindow(list, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&accessible)) != S_OK) {
+    CoUninitialize();
+    throw Failure("the list gives no accessible object");
+  }
+  long count = 0;
+  accessible->get_accChildCount(&count);
+  std::vector<std::string> rows;
+  for (long id = 1; id <= count; ++id) {
+    VARIANT child;
+    VariantInit(&child);
+    child.vt = VT_I4;
+    child.lVal = id;
+    BSTR name = nullptr;
+    const HRESULT hr = accessible->get_accName(child, &name);
+    rows.push_back(hr == S_OK && name ? Utf8(std::wstring_view(name, SysStringLen(name))) : "(no name)");
+    SysFreeString(name);
+  }
+  accessible->Release();
+  CoUninitialize();
+  return rows;
+}
+
+std::optional<std::string> UnicodeSetting() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, Wide(setting::kKey).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  DWORD type = 0, size = 0;
+  const std::wstring name = Wide(setting::kName);
+  LONG rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size);
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  if (rc == ERROR_SUCCESS)
+    rc = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+  text.resize(size / sizeof(wchar_t));
+  if (!text.empty() && text.back() == L'\0') text.pop_back();
+  return Utf8(text);
 }
 
 }  // namespace rs::e2e

@@ -206,4 +206,15 @@ struct Pixels {
 };
 Pixels Capture(HWND window);
 
+// Text outside the code page, which the calls above would turn into '?': UTF-8 here, UTF-16 on the
+// way, as the program itself holds its windows' texts.
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+std::string UnicodeText(HWND window);  // throws when the window does not answer
+void SetUnicodeText(HWND window, std::string_view utf8);
+// Each row's text of the list as a screen reader gets it (MSAA's names, which cross processes).
+std::vector<std::string> RowNames(HWND list);
+// The program's setting as the system holds it, read with the W call: the text, when it is a REG_SZ.
+std::optional<std::string> UnicodeSetting();
+
 }  // namespace rs::e2e

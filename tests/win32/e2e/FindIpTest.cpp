@@ -233,19 +233,17 @@ class LoopbackNameServer {
 
 TEST_F(FindIpEndToEnd, AnInternationalNameIsAskedOfTheNameServerInItsAsciiForm) {
   LoopbackNameServer server;
-  const std::string typed =
-      "b\xfc"
-      "cher.test";
-  SetText(site, typed);
+  const std::string typed = "пример.рф";
+  SetUnicodeText(site, typed);
   PostClick(Item(main, ids::RodeVU));
 
   EXPECT_TRUE(WaitUntil([&] { return Text(ip) == "127.0.0.53"; }, Millis(20000)))
       << "IP number: \"" << Text(ip) << "\"";
   const auto asked = server.Asked();
   ASSERT_FALSE(asked.empty());
-  EXPECT_EQ(asked.front(), "xn--bcher-kva.test");
-  for (const auto& name : asked) EXPECT_EQ(name, "xn--bcher-kva.test");
-  EXPECT_EQ(Text(site), typed) << "the field keeps what was typed";
+  EXPECT_EQ(asked.front(), "xn--e1afmkfd.xn--p1ai");
+  for (const auto& name : asked) EXPECT_EQ(name, "xn--e1afmkfd.xn--p1ai");
+  EXPECT_EQ(UnicodeText(site), typed) << "the field keeps what was typed";
   // The probe to 127.0.0.53 is answered on loopback: no box.
   Sleep(1500);
   EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main});
