@@ -236,7 +236,10 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     ASSERT_GE(checkSteps, 1u);
     EXPECT_EQ(std::count(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(checkSteps), Op::Stat),
               static_cast<std::ptrdiff_t>(checkSteps));
-    EXPECT_EQ(steps.back(), Op::Replace);
+    // After the replace, only a look at the backup for what reached the old file late.
+    const auto replaced = std::find(steps.begin(), steps.end(), Op::Replace);
+    ASSERT_NE(replaced, steps.end());
+    EXPECT_EQ(std::vector<Op>(replaced + 1, steps.end()), (std::vector<Op>{Op::Stat}));
     for (const Op op : {Op::FinalPath, Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
@@ -581,6 +584,50 @@ TEST(SaveToFile, AChangeRightBeforeTheReplaceIsMergedAgain) {
     expected += "10.0.0.10 during\r\n";
     EXPECT_EQ(e.Bytes(), expected);
     EXPECT_EQ(w.items(id::List1), test::SplitLines(expected));
+  }
+}
+
+// Another program appends after the last look, at the last moment before the new bytes go in: a
+// plain, a merged and an in-place save. The replace finds the late line through the backup, the
+// old file's second name, and ends the new file with it; in place, the file is open before the
+// last look, which sees it. Either way it is in the file once, and stays once through the next save.
+TEST(SaveToFile, WhatReachesTheOldFileRightBeforeTheReplaceEndsTheNewOne) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  for (const bool merging : {false, true}) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(merging ? "a merged save" : "a plain save") + (inPlace ? ", in place" : ""));
+      Editor e;
+      if (inPlace) e.real.mountPoints.insert(e.hosts);
+      auto& w = e.Open(file);
+      w.select(id::List1, 1);
+      w.type(id::Text1, "10.0.0.1 edited");
+      w.click(id::Enter);
+      std::string now = file;
+      if (merging) test::WriteBytes(e.hosts, now += "10.0.0.8 before\r\n");
+      int late = 0;
+      e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
+        if (step.op != (inPlace ? Op::OpenWrite : Op::Replace) || step.path != e.hosts || late++) return;
+        std::FILE* f = std::fopen(e.hosts.c_str(), "ab");
+        ASSERT_TRUE(f);
+        std::fputs("10.0.0.9 late\r\n", f);
+        std::fclose(f);
+      };
+      e.Save();
+      EXPECT_EQ(late, inPlace ? 2 : 1);
+      EXPECT_TRUE(e.p.messageBox.shown.empty());
+      const std::string saved = std::string("127.0.0.1 localhost\r\n10.0.0.1 edited\r\n") +
+                                (merging ? "10.0.0.8 before\r\n" : "") + "10.0.0.9 late\r\n";
+      EXPECT_EQ(e.Bytes(), saved);
+      // The list takes the late line at its next look, and the next save keeps it once.
+      e.faulty.onStep = nullptr;
+      w.tick();
+      w.select(id::List1, 0);
+      w.type(id::Text1, "127.0.0.1 localhost2");
+      w.click(id::Enter);
+      e.Save();
+      EXPECT_TRUE(e.p.messageBox.shown.empty());
+      EXPECT_EQ(e.Bytes(), "127.0.0.1 localhost2" + saved.substr(saved.find("\r\n")));
+    }
   }
 }
 

@@ -240,7 +240,7 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
     // Right before the replace, a last look: a file changed since the read is merged again.
     const auto replaced = ReplaceFileContents(
         files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
-        &lastSave_, [&] { return SameFile(read, files_.stat(path_)); });
+        &lastSave_, LastLook{[&] { return SameFile(read, files_.stat(path_)); }, bytes.size()});
     if (replaced == ReplaceResult::Changed) continue;
     if (replaced != ReplaceResult::Replaced) return OutcomeOf(replaced);
     // The list is the merged file now, with nothing to undo: the old changes are no longer where
@@ -258,9 +258,12 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
 
 std::optional<SaveOutcome> HostsDocument::SavePlain(const std::optional<platform::FileStat>* expected) {
   // Right before the replace, a last look: what another program wrote since must not be lost.
-  ExistingCheck stillAsRead;
-  if (expected) stillAsRead = [&] { return SameFile(*expected, files_.stat(path_)); };
-  const auto replaced = SaveLines(lines_, files_, path_, &lastSave_, stillAsRead);
+  LastLook last;
+  if (expected) {
+    last.stillAsRead = [&] { return SameFile(*expected, files_.stat(path_)); };
+    if (*expected) last.accounted = (*expected)->size;
+  }
+  const auto replaced = SaveLines(lines_, files_, path_, &lastSave_, last);
   if (replaced == ReplaceResult::Changed) return std::nullopt;
   // The new file as it took the old one's place: another copy may append to it at once, and that
   // must show as a change at the next look.

@@ -82,6 +82,36 @@ std::string LeafName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// What another program appended to the old file between the last look and the replace, found
+// through the backup where it is a second name of the old file: its bytes past the `accounted` ones
+// the new file stands for, appended once to the new file. Best done, never a failure of the save.
+void AppendLate(platform::FileSystem& files, const std::string& backup, const platform::FileId& old,
+                std::uint64_t accounted, const std::string& target) {
+  const auto kept = files.stat(backup);
+  if (!kept || kept->id != old || kept->size <= accounted) return;
+  auto reading = files.openRead(backup);
+  if (!reading.file) return;
+  std::string late;
+  constexpr std::size_t kChunk = std::size_t{64} << 10;
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (std::uint64_t at = 0;;) {
+    const auto got = reading.file->read(chunk.get(), kChunk);
+    if (!got) return;
+    if (*got == 0) break;
+    if (at + *got > accounted) {
+      const std::size_t skip = at >= accounted ? 0 : static_cast<std::size_t>(accounted - at);
+      late.append(chunk.get() + skip, *got - skip);
+    }
+    at += *got;
+  }
+  reading.file->close();
+  if (late.empty()) return;
+  auto appending = files.openAppend(target);
+  if (!appending.file) return;
+  if (appending.file->write(late.data(), late.size())) appending.file->flush();
+  appending.file->close();
+}
+
 // Writes the new bytes over the file itself, which keeps its names, its security and its mount:
 // a flushed copy of the old bytes first, beside it or, where the folder refuses or the name is
 // taken, in the program's own folder; without one nothing is written. Not atomic: a write cut off
@@ -100,9 +130,14 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
   done.backup = backup;
   done.backupResult = kept;
   done.inPlace = true;
-  if (stillAsRead && !stillAsRead()) return ReplaceResult::Changed;
+  // Open first: it shares reading only, so no other program can write to the file from the last
+  // look on, and none of its bytes can be written over.
   auto opened = files.openWrite(target);
   if (!opened.file) return Refused(opened.error);
+  if (stillAsRead && !stillAsRead()) {
+    opened.file->close();
+    return ReplaceResult::Changed;
+  }
   CountingFile counting(*opened.file);
   const bool written = write(counting) && opened.file->truncate(counting.written()) && opened.file->flush();
   if (!opened.file->close() || !written) return ReplaceResult::CutOff;
@@ -113,8 +148,8 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
 }  // namespace
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace, ReplaceReport* report,
-                                  const ExistingCheck& stillAsRead) {
+                                  const ExistingCheck& mayReplace, ReplaceReport* report, const LastLook& last) {
+  const ExistingCheck& stillAsRead = last.stillAsRead;
   ReplaceReport unused;
   ReplaceReport& done = report ? *report : unused;
   done = {};
@@ -150,9 +185,11 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   const std::string& target = done.target;
   // All the file's names must show the new bytes: a new file would take only this one. A file
   // whose names cannot be counted is written in place too, which keeps whatever it has.
+  platform::FileId oldId;
   if (existed) {
     const auto now = there ? there : files.stat(target);
     if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done, stillAsRead);
+    oldId = now->id;
   }
 
   // Before a name is chosen, so the names of saves that never finished are free again.
@@ -214,6 +251,8 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   if (replaced == FileError::NotReplaceable) return inPlace();
   if (replaced != FileError::None) return Refused(replaced);
   temp.path.clear();
+  if (existed && last.accounted && done.backupResult == BackupResult::Made)
+    AppendLate(files, done.backup, oldId, *last.accounted, target);
   return ReplaceResult::Replaced;
 }
 
