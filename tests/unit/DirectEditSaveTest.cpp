@@ -631,6 +631,51 @@ TEST(SaveToFile, WhatReachesTheOldFileRightBeforeTheReplaceEndsTheNewOne) {
   }
 }
 
+// Another program appends a line at every look the save takes at the file, so each last look finds
+// it longer: the save merges, sees the file only grew, and ends with every appended line once, in a
+// new file and in place. A file rewritten, not grown, at every look is never replaced.
+TEST(SaveToFile, AFileThatGrowsAtEveryLookIsSavedWithEveryLineOnce) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  for (const bool inPlace : {false, true}) {
+    for (const bool rewrite : {false, true}) {
+      SCOPED_TRACE(std::string(inPlace ? "in place" : "a new file") + (rewrite ? ", rewritten" : ", appended"));
+      Editor e;
+      if (inPlace) e.real.mountPoints.insert(e.hosts);
+      auto& w = e.Open(file);
+      w.select(id::List1, 1);
+      w.type(id::Text1, "10.0.0.1 edited");
+      w.click(id::Enter);
+      std::vector<std::string> appended;
+      e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
+        if (step.op != Op::Stat || step.path != e.hosts || appended.size() == 200) return;
+        appended.push_back("10.0.0." + std::to_string(appended.size() + 2) + " late" + std::to_string(appended.size()));
+        if (rewrite) {
+          test::WriteBytes(e.hosts, file + appended.back() + "\r\n");
+          return;
+        }
+        std::FILE* f = std::fopen(e.hosts.c_str(), "ab");
+        ASSERT_TRUE(f);
+        std::fputs((appended.back() + "\r\n").c_str(), f);
+        std::fclose(f);
+      };
+      // Rewritten at every look, it cannot be merged in time: the question whether to replace it, No.
+      if (rewrite) e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kNo);
+      e.Save();
+      e.faulty.onStep = nullptr;
+      if (rewrite) {
+        EXPECT_TRUE(e.p.messageBox.done());
+        EXPECT_EQ(e.Bytes().find("edited"), std::string::npos);
+        continue;
+      }
+      EXPECT_TRUE(e.p.messageBox.shown.empty());
+      std::string saved = "127.0.0.1 localhost\r\n10.0.0.1 edited\r\n";
+      for (const std::string& line : appended) saved += line + "\r\n";
+      EXPECT_GE(appended.size(), 2u);
+      EXPECT_EQ(e.Bytes(), saved);
+    }
+  }
+}
+
 // A file that another program rewrote in UTF-16, or with NULs the listed file did not hold, is not
 // merged: the UTF-16 box, and the file as it is.
 TEST(SaveToFile, AFileThatBecameUtf16OrGotNulsIsNotMerged) {

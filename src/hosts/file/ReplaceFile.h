@@ -65,6 +65,11 @@ struct LastLook {
   // second name of the old file, what reached the old file past them, between the last look and
   // the replace, is appended to the new file right after it, once.
   std::optional<std::uint64_t> accounted;
+  // Asked when `stillAsRead` says no: whether the file is the same one, only longer, its first
+  // `accounted` bytes still those the new ones were made from. Then the replace goes on, and the
+  // bytes past them end in the new file after its own: carried through the backup, or, in place,
+  // written after the new bytes while the file is held.
+  ExistingCheck onlyGrew;
 };
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,

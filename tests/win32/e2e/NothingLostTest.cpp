@@ -318,8 +318,23 @@ TEST_F(NothingLost, LinesAppendedWhileSavesMergeAreAllInTheFileOnce) {
     std::snprintf(line, sizeof line, "0.0.0.0 round%d.example", round);
     Change(editor, static_cast<std::size_t>(round) * 1000, line);
     Sleep(100);
+    // A box would hold the click: one that shows is read, answered and counted as a failure.
+    std::atomic<bool> saving{true};
+    std::string boxText;
+    std::thread watcher([&] {
+      while (saving) {
+        for (HWND w : program->VisibleWindows())
+          if (w != editor && boxText.empty()) {
+            boxText = ReadMessageBox(w).text;
+            Answer(w, ReadMessageBox(w).buttons.back());
+          }
+        Sleep(50);
+      }
+    });
     SlowClick(Item(editor, edit_ids::SaveChange), Millis(60000));
-    EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no box, round " << round;
+    saving = false;
+    watcher.join();
+    EXPECT_EQ(boxText, "") << "a box in round " << round;
   }
   Sleep(300);
   const std::vector<std::string>& appended = appender.Stop();
