@@ -236,7 +236,10 @@ TEST(SaveToFile, AFailureAtAnyStepLeavesTheOldBytes) {
     ASSERT_GE(checkSteps, 1u);
     EXPECT_EQ(std::count(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(checkSteps), Op::Stat),
               static_cast<std::ptrdiff_t>(checkSteps));
-    EXPECT_EQ(steps.back(), Op::Replace);
+    // After the replace, only a look at the backup for what reached the old file late.
+    const auto replaced = std::find(steps.begin(), steps.end(), Op::Replace);
+    ASSERT_NE(replaced, steps.end());
+    EXPECT_EQ(std::vector<Op>(replaced + 1, steps.end()), (std::vector<Op>{Op::Stat}));
     for (const Op op : {Op::FinalPath, Op::CreateNew, Op::Write, Op::Flush, Op::Replace})
       EXPECT_NE(std::find(steps.begin(), steps.end(), op), steps.end()) << test::ToString(op);
     if (c.marks) {
@@ -581,6 +584,95 @@ TEST(SaveToFile, AChangeRightBeforeTheReplaceIsMergedAgain) {
     expected += "10.0.0.10 during\r\n";
     EXPECT_EQ(e.Bytes(), expected);
     EXPECT_EQ(w.items(id::List1), test::SplitLines(expected));
+  }
+}
+
+// Another program appends after the last look, at the last moment before the new bytes go in: a
+// plain, a merged and an in-place save. The replace finds the late line through the backup, the
+// old file's second name, and ends the new file with it; in place, the file is open before the
+// last look, which sees it. Either way it is in the file once, and stays once through the next save.
+TEST(SaveToFile, WhatReachesTheOldFileRightBeforeTheReplaceEndsTheNewOne) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  for (const bool merging : {false, true}) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(std::string(merging ? "a merged save" : "a plain save") + (inPlace ? ", in place" : ""));
+      Editor e;
+      if (inPlace) e.real.mountPoints.insert(e.hosts);
+      auto& w = e.Open(file);
+      w.select(id::List1, 1);
+      w.type(id::Text1, "10.0.0.1 edited");
+      w.click(id::Enter);
+      std::string now = file;
+      if (merging) test::WriteBytes(e.hosts, now += "10.0.0.8 before\r\n");
+      int late = 0;
+      e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
+        if (step.op != (inPlace ? Op::OpenWrite : Op::Replace) || step.path != e.hosts || late++) return;
+        std::FILE* f = std::fopen(e.hosts.c_str(), "ab");
+        ASSERT_TRUE(f);
+        std::fputs("10.0.0.9 late\r\n", f);
+        std::fclose(f);
+      };
+      e.Save();
+      EXPECT_EQ(late, inPlace ? 2 : 1);
+      EXPECT_TRUE(e.p.messageBox.shown.empty());
+      const std::string saved = std::string("127.0.0.1 localhost\r\n10.0.0.1 edited\r\n") +
+                                (merging ? "10.0.0.8 before\r\n" : "") + "10.0.0.9 late\r\n";
+      EXPECT_EQ(e.Bytes(), saved);
+      // The list takes the late line at its next look, and the next save keeps it once.
+      e.faulty.onStep = nullptr;
+      w.tick();
+      w.select(id::List1, 0);
+      w.type(id::Text1, "127.0.0.1 localhost2");
+      w.click(id::Enter);
+      e.Save();
+      EXPECT_TRUE(e.p.messageBox.shown.empty());
+      EXPECT_EQ(e.Bytes(), "127.0.0.1 localhost2" + saved.substr(saved.find("\r\n")));
+    }
+  }
+}
+
+// Another program appends a line at every look the save takes at the file, so each last look finds
+// it longer: the save merges, sees the file only grew, and ends with every appended line once, in a
+// new file and in place. A file rewritten, not grown, at every look is never replaced.
+TEST(SaveToFile, AFileThatGrowsAtEveryLookIsSavedWithEveryLineOnce) {
+  const std::string file = "127.0.0.1 localhost\r\n10.0.0.1 server1\r\n";
+  for (const bool inPlace : {false, true}) {
+    for (const bool rewrite : {false, true}) {
+      SCOPED_TRACE(std::string(inPlace ? "in place" : "a new file") + (rewrite ? ", rewritten" : ", appended"));
+      Editor e;
+      if (inPlace) e.real.mountPoints.insert(e.hosts);
+      auto& w = e.Open(file);
+      w.select(id::List1, 1);
+      w.type(id::Text1, "10.0.0.1 edited");
+      w.click(id::Enter);
+      std::vector<std::string> appended;
+      e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
+        if (step.op != Op::Stat || step.path != e.hosts || appended.size() == 200) return;
+        appended.push_back("10.0.0." + std::to_string(appended.size() + 2) + " late" + std::to_string(appended.size()));
+        if (rewrite) {
+          test::WriteBytes(e.hosts, file + appended.back() + "\r\n");
+          return;
+        }
+        std::FILE* f = std::fopen(e.hosts.c_str(), "ab");
+        ASSERT_TRUE(f);
+        std::fputs((appended.back() + "\r\n").c_str(), f);
+        std::fclose(f);
+      };
+      // Rewritten at every look, it cannot be merged in time: the question whether to replace it, No.
+      if (rewrite) e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kNo);
+      e.Save();
+      e.faulty.onStep = nullptr;
+      if (rewrite) {
+        EXPECT_TRUE(e.p.messageBox.done());
+        EXPECT_EQ(e.Bytes().find("edited"), std::string::npos);
+        continue;
+      }
+      EXPECT_TRUE(e.p.messageBox.shown.empty());
+      std::string saved = "127.0.0.1 localhost\r\n10.0.0.1 edited\r\n";
+      for (const std::string& line : appended) saved += line + "\r\n";
+      EXPECT_GE(appended.size(), 2u);
+      EXPECT_EQ(e.Bytes(), saved);
+    }
   }
 }
 

@@ -198,6 +198,24 @@ FileBytes MergedBytes(FileBytes now, std::span<const MergePiece> pieces, const M
   return merged;
 }
 
+// Whether the file at `path` is the one `read` saw, only longer, and starts with `bytes`.
+bool OnlyGrew(platform::FileSystem& files, const std::string& path, const std::optional<platform::FileStat>& read,
+              std::string_view bytes) {
+  const auto now = files.stat(path);
+  if (!read || !now || now->id != read->id || now->size <= bytes.size()) return false;
+  auto reading = files.openRead(path);
+  if (!reading.file) return false;
+  constexpr std::size_t kChunk = std::size_t{64} << 10;
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const auto got = reading.file->read(chunk.get(), std::min(kChunk, bytes.size() - at));
+    if (!got || *got == 0 || std::memcmp(chunk.get(), bytes.data() + at, *got) != 0) return false;
+    at += *got;
+  }
+  return reading.file->close();
+}
+
 }  // namespace
 
 std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const ConflictQuestion& whichSide) {
@@ -206,6 +224,8 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
   const auto base = lines_.ListedLines(scratch);
   if (!base) return std::nullopt;
   const std::string_view listed = base->Bytes();
+  // The last look found the file changed: another program is writing to it now.
+  bool raced = false;
   for (int round = 0; round < kSaveRounds; ++round) {
     auto read = files_.stat(path_);
     FileBytes now = ReadWhole(files_, path_);
@@ -237,12 +257,20 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
       }
       pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
     }
-    FileBytes out = MergedBytes(std::move(now), pieces, list, file);
-    // Right before the replace, a last look: a file changed since the read is merged again.
+    // While another program writes on, the merged lines go to a buffer of their own and the bytes
+    // read stay as read, so that the last look can tell what it appended from what it rewrote.
+    FileBytes out = MergedBytes(raced ? FileBytes{} : std::move(now), pieces, list, file);
+    // Right before the replace, a last look: a file changed since the read is merged again, unless
+    // it only grew, when what was appended goes after the merged lines.
+    LastLook last{[&] { return SameFile(read, files_.stat(path_)); }, bytes.size(), {}};
+    if (raced) last.onlyGrew = [&] { return OnlyGrew(files_, path_, read, bytes); };
     const auto replaced = ReplaceFileContents(
         files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
-        &lastSave_, [&] { return SameFile(read, files_.stat(path_)); });
-    if (replaced == ReplaceResult::Changed) continue;
+        &lastSave_, last);
+    if (replaced == ReplaceResult::Changed) {
+      raced = true;
+      continue;
+    }
     if (replaced != ReplaceResult::Replaced) return OutcomeOf(replaced);
     // The list is the merged file now, with nothing to undo: the old changes are no longer where
     // they were made.
@@ -259,9 +287,12 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
 
 std::optional<SaveOutcome> HostsDocument::SavePlain(const std::optional<platform::FileStat>* expected) {
   // Right before the replace, a last look: what another program wrote since must not be lost.
-  ExistingCheck stillAsRead;
-  if (expected) stillAsRead = [&] { return SameFile(*expected, files_.stat(path_)); };
-  const auto replaced = SaveLines(lines_, files_, path_, &lastSave_, stillAsRead);
+  LastLook last;
+  if (expected) {
+    last.stillAsRead = [&] { return SameFile(*expected, files_.stat(path_)); };
+    if (*expected) last.accounted = (*expected)->size;
+  }
+  const auto replaced = SaveLines(lines_, files_, path_, &lastSave_, last);
   if (replaced == ReplaceResult::Changed) return std::nullopt;
   // The new file as it took the old one's place: another copy may append to it at once, and that
   // must show as a change at the next look.

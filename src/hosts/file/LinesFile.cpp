@@ -130,14 +130,14 @@ bool StagedWriter::Drain() {
 }
 
 ReplaceResult SaveLines(HostsLines& lines, platform::FileSystem& files, const std::string& path,
-                        ReplaceReport* report, const ExistingCheck& stillAsRead) {
+                        ReplaceReport* report, const LastLook& last) {
   const auto result = ReplaceFileContents(
       files, path,
       [&](platform::File& file) {
         StagedWriter out(file);
         return lines.Write([&](std::string_view bytes) { return out.Put(bytes); }) && out.Drain();
       },
-      [&] { return lines.FromFile(); }, report, stillAsRead);
+      [&] { return lines.FromFile(); }, report, last);
   if (result == ReplaceResult::Replaced) lines.Saved();
   return result;
 }

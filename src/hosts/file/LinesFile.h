@@ -29,9 +29,9 @@ FileCheck CheckLines(const HostsLines& lines, platform::FileSystem& files, const
 // replaces it in one step, with the old file's hidden and system marks (hosts/file/ReplaceFile.h).
 // Whatever fails, the file at `path` keeps its bytes and no temporary file stays behind. Declined:
 // the file is there but these lines were never read from it. Replaced: the lines are as saved.
-// `stillAsRead` as ReplaceFileContents takes it.
+// `last` as ReplaceFileContents takes it.
 ReplaceResult SaveLines(HostsLines& lines, platform::FileSystem& files, const std::string& path,
-                        ReplaceReport* report = nullptr, const ExistingCheck& stillAsRead = {});
+                        ReplaceReport* report = nullptr, const LastLook& last = {});
 
 // A writer that gathers small pieces into writes of a useful size and passes long ones straight on.
 class StagedWriter {

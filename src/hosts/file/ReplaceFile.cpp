@@ -82,12 +82,54 @@ std::string LeafName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The bytes of the file at `path` past its first `from`; nothing when it cannot be read whole.
+std::optional<std::string> BytesPast(platform::FileSystem& files, const std::string& path, std::uint64_t from) {
+  auto reading = files.openRead(path);
+  if (!reading.file) return std::nullopt;
+  std::string past;
+  constexpr std::size_t kChunk = std::size_t{64} << 10;
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  for (std::uint64_t at = 0;;) {
+    const auto got = reading.file->read(chunk.get(), kChunk);
+    if (!got) return std::nullopt;
+    if (*got == 0) break;
+    if (at + *got > from) {
+      const std::size_t skip = at >= from ? 0 : static_cast<std::size_t>(from - at);
+      past.append(chunk.get() + skip, *got - skip);
+    }
+    at += *got;
+  }
+  reading.file->close();
+  return past;
+}
+
+// Whether the backup is a second name of the old file, so what reaches the old file can be read there.
+bool OldFileAt(platform::FileSystem& files, const std::string& backup, const platform::FileId& old) {
+  const auto kept = files.stat(backup);
+  return kept && kept->id == old;
+}
+
+// What another program appended to the old file between the last look and the replace, found
+// through the backup where it is a second name of the old file: its bytes past the `accounted` ones
+// the new file stands for, appended once to the new file. Best done, never a failure of the save.
+void AppendLate(platform::FileSystem& files, const std::string& backup, const platform::FileId& old,
+                std::uint64_t accounted, const std::string& target) {
+  const auto kept = files.stat(backup);
+  if (!kept || kept->id != old || kept->size <= accounted) return;
+  const auto late = BytesPast(files, backup, accounted);
+  if (!late || late->empty()) return;
+  auto appending = files.openAppend(target);
+  if (!appending.file) return;
+  if (appending.file->write(late->data(), late->size())) appending.file->flush();
+  appending.file->close();
+}
+
 // Writes the new bytes over the file itself, which keeps its names, its security and its mount:
 // a flushed copy of the old bytes first, beside it or, where the folder refuses or the name is
 // taken, in the program's own folder; without one nothing is written. Not atomic: a write cut off
 // leaves part of the new bytes, and says so.
 ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& target, const ContentWriter& write,
-                           bool folderRefuses, ReplaceReport& done, const ExistingCheck& stillAsRead) {
+                           bool folderRefuses, ReplaceReport& done, const LastLook& last) {
   std::string backup = BackupName(target);
   BackupResult kept = folderRefuses ? BackupResult::NotMade : KeepBackup(files, target, backup, BackupWay::Copy);
   if (kept != BackupResult::Made) {
@@ -100,11 +142,24 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
   done.backup = backup;
   done.backupResult = kept;
   done.inPlace = true;
-  if (stillAsRead && !stillAsRead()) return ReplaceResult::Changed;
+  // Open first: it shares reading only, so no other program can write to the file from the last
+  // look on, and none of its bytes can be written over.
   auto opened = files.openWrite(target);
   if (!opened.file) return Refused(opened.error);
+  // What another program appended before the open goes after the new bytes.
+  std::string late;
+  if (last.stillAsRead && !last.stillAsRead()) {
+    auto past = last.accounted && last.onlyGrew && last.onlyGrew() ? BytesPast(files, target, *last.accounted)
+                                                                    : std::nullopt;
+    if (!past) {
+      opened.file->close();
+      return ReplaceResult::Changed;
+    }
+    late = std::move(*past);
+  }
   CountingFile counting(*opened.file);
-  const bool written = write(counting) && opened.file->truncate(counting.written()) && opened.file->flush();
+  const bool written = write(counting) && (late.empty() || counting.write(late.data(), late.size())) &&
+                       opened.file->truncate(counting.written()) && opened.file->flush();
   if (!opened.file->close() || !written) return ReplaceResult::CutOff;
   done.written = files.stat(target);
   return ReplaceResult::Replaced;
@@ -113,8 +168,7 @@ ReplaceResult WriteInPlace(platform::FileSystem& files, const std::string& targe
 }  // namespace
 
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
-                                  const ExistingCheck& mayReplace, ReplaceReport* report,
-                                  const ExistingCheck& stillAsRead) {
+                                  const ExistingCheck& mayReplace, ReplaceReport* report, const LastLook& last) {
   ReplaceReport unused;
   ReplaceReport& done = report ? *report : unused;
   done = {};
@@ -150,9 +204,11 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   const std::string& target = done.target;
   // All the file's names must show the new bytes: a new file would take only this one. A file
   // whose names cannot be counted is written in place too, which keeps whatever it has.
+  platform::FileId oldId;
   if (existed) {
     const auto now = there ? there : files.stat(target);
-    if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done, stillAsRead);
+    if (!now || now->links > 1) return WriteInPlace(files, target, write, false, done, last);
+    oldId = now->id;
   }
 
   // Before a name is chosen, so the names of saves that never finished are free again.
@@ -172,7 +228,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
                        files.stat(name).has_value();
     // A folder that refuses new files may still hold a file that can be written.
     if (existed && !taken && created.error == FileError::AccessDenied)
-      return WriteInPlace(files, target, write, true, done, stillAsRead);
+      return WriteInPlace(files, target, write, true, done, last);
     if (n == kTempNames || !taken) return Refused(created.error);
   }
   if (!write(*temp.file) || !temp.file->flush()) return ReplaceResult::Failed;
@@ -182,7 +238,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   const auto inPlace = [&] {
     files.remove(temp.path);
     temp.path.clear();
-    return WriteInPlace(files, target, write, false, done, stillAsRead);
+    return WriteInPlace(files, target, write, false, done, last);
   };
   // A new file gets the folder's security, not the old file's: who may read it must not change.
   // It is given the old one's, where that differs, and what it then reads back as must be the old
@@ -208,12 +264,19 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
     done.backupResult = KeepBackup(files, target, backup);
     if (done.backupResult == BackupResult::Made) done.backup = backup;
   }
-  if (stillAsRead && !stillAsRead()) return ReplaceResult::Changed;
+  if (last.stillAsRead && !last.stillAsRead()) {
+    // Only grown: what was appended is carried over below, through the backup.
+    const bool carried = last.accounted && last.onlyGrew && done.backupResult == BackupResult::Made &&
+                         OldFileAt(files, done.backup, oldId) && last.onlyGrew();
+    if (!carried) return ReplaceResult::Changed;
+  }
   const auto replaced = files.replace(temp.path, target);
   // A mount point keeps its name: the new bytes can only go into the file there.
   if (replaced == FileError::NotReplaceable) return inPlace();
   if (replaced != FileError::None) return Refused(replaced);
   temp.path.clear();
+  if (existed && last.accounted && done.backupResult == BackupResult::Made)
+    AppendLate(files, done.backup, oldId, *last.accounted, target);
   return ReplaceResult::Replaced;
 }
 

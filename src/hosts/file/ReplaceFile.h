@@ -13,6 +13,7 @@
 // new bytes (CutOff), and the backup holds the old ones.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,11 +55,25 @@ using ExistingCheck = std::function<bool()>;
 
 // `written`, when given, gets the stat of the new file as it takes the old one's place, which a
 // rename keeps: taken before, since from the replace on another copy may already append to it.
-// `stillAsRead`, when given, is asked right before the new bytes take the file's place (or, in
-// place, before they are written): false ends the replace with Changed and the file untouched, so
-// what another program wrote since the new bytes were made is not lost.
+// What another program writes while the new bytes take the file's place must not be lost.
+struct LastLook {
+  // Asked right before the new bytes take the file's place (or, in place, once the file is open
+  // for writing, which keeps other writers out): false ends the replace with Changed and the file
+  // untouched, so what another program wrote since the new bytes were made is not lost.
+  ExistingCheck stillAsRead;
+  // How many of the old file's bytes the new ones stand for, when known. Where the backup is a
+  // second name of the old file, what reached the old file past them, between the last look and
+  // the replace, is appended to the new file right after it, once.
+  std::optional<std::uint64_t> accounted;
+  // Asked when `stillAsRead` says no: whether the file is the same one, only longer, its first
+  // `accounted` bytes still those the new ones were made from. Then the replace goes on, and the
+  // bytes past them end in the new file after its own: carried through the backup, or, in place,
+  // written after the new bytes while the file is held.
+  ExistingCheck onlyGrew;
+};
+
 ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string& path, const ContentWriter& write,
                                   const ExistingCheck& mayReplace = {}, ReplaceReport* report = nullptr,
-                                  const ExistingCheck& stillAsRead = {});
+                                  const LastLook& last = {});
 
 }  // namespace rs::hosts

@@ -3,11 +3,15 @@
 // a disk without a free byte, and the temporary file of a save that was killed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Driver.h"
@@ -258,6 +262,102 @@ TEST_F(NothingLost, TheTemporaryFileOfAKilledSaveIsGoneAfterTheNextSave) {
                                             "hosts.ravelstone.bak", "other.ravelstone-1.tmp"}));
   for (const char* name : {"hosts.bak", "hosts.ravelstone-x.tmp", "other.ravelstone-1.tmp"})
     EXPECT_EQ(Bytes(dir.path() + "\\" + name), name);
+}
+
+// Another program appends a line every 3 ms, each time opening the file as most programs do (to
+// write at its end, sharing reads and writes), and trying again at the next tick when it is held.
+class Appender {
+ public:
+  explicit Appender(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  ~Appender() { Stop(); }
+  Appender(const Appender&) = delete;
+  Appender& operator=(const Appender&) = delete;
+  // Stops it and gives the lines it wrote.
+  const std::vector<std::string>& Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return written_;
+  }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      char line[64];
+      const int n = std::snprintf(line, sizeof line, "10.77.%zu.%zu late%zu.test\r\n", written_.size() / 250,
+                                  written_.size() % 250, written_.size());
+      HANDLE h = CreateFileA(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (h != INVALID_HANDLE_VALUE) {
+        DWORD done = 0;
+        if (WriteFile(h, line, static_cast<DWORD>(n), &done, nullptr) && done == static_cast<DWORD>(n))
+          written_.emplace_back(line, static_cast<std::size_t>(n) - 2);
+        CloseHandle(h);
+      }
+      Sleep(3);
+    }
+  }
+
+  std::string path_;
+  std::vector<std::string> written_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Five saves of a 50,000-line list, each changing one line, while another program appends: each
+// save merges, and every line the other program wrote is in the file once, none only in the backup.
+TEST_F(NothingLost, LinesAppendedWhileSavesMergeAreAllInTheFileOnce) {
+  std::string file;
+  char line[64];
+  for (int i = 0; i < 50000; ++i)
+    file.append(line, static_cast<std::size_t>(std::snprintf(line, sizeof line, "0.0.0.0 ads%07d.example\r\n", i)));
+  Start(file);
+  HWND editor = OpenEditor(Millis(60000));
+  Appender appender(hosts);
+  for (int round = 0; round < 5; ++round) {
+    Sleep(300);
+    std::snprintf(line, sizeof line, "0.0.0.0 round%d.example", round);
+    Change(editor, static_cast<std::size_t>(round) * 1000, line);
+    Sleep(100);
+    // A box would hold the click: one that shows is read, answered and counted as a failure.
+    std::atomic<bool> saving{true};
+    std::string boxText;
+    std::thread watcher([&] {
+      while (saving) {
+        for (HWND w : program->VisibleWindows())
+          if (w != editor && boxText.empty()) {
+            boxText = ReadMessageBox(w).text;
+            Answer(w, ReadMessageBox(w).buttons.back());
+          }
+        Sleep(50);
+      }
+    });
+    SlowClick(Item(editor, edit_ids::SaveChange), Millis(60000));
+    saving = false;
+    watcher.join();
+    EXPECT_EQ(boxText, "") << "a box in round " << round;
+  }
+  Sleep(300);
+  const std::vector<std::string>& appended = appender.Stop();
+  std::map<std::string, int> seen;
+  const std::string now = Bytes(hosts);
+  for (std::size_t at = 0; at < now.size();) {
+    const std::size_t end = std::min(now.find("\r\n", at), now.size());
+    ++seen[now.substr(at, end - at)];
+    at = end + 2;
+  }
+  int lost = 0, twice = 0;
+  for (const std::string& l : appended) {
+    lost += seen[l] == 0;
+    twice += seen[l] > 1;
+  }
+  std::printf("%zu lines appended during 5 saves: %d lost, %d more than once\n", appended.size(), lost, twice);
+  EXPECT_GT(appended.size(), 200u);
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(twice, 0);
+  for (int round = 0; round < 5; ++round) {
+    std::snprintf(line, sizeof line, "0.0.0.0 round%d.example", round);
+    EXPECT_EQ(seen[line], 1) << line;
+  }
 }
 
 }  // namespace
