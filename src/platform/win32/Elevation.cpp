@@ -10,8 +10,8 @@
 
 namespace rs::platform::win32 {
 
-using ::platform::win32::Narrow;
-using ::platform::win32::Widen;
+using ::rs::platform::win32::Narrow;
+using ::rs::platform::win32::Widen;
 
 TokenElevation Win32Elevation::tokenElevationType() {
   HANDLE opened = nullptr;

@@ -13,8 +13,8 @@
 
 namespace rs::platform::win32 {
 
-using ::platform::win32::Narrow;
-using ::platform::win32::Widen;
+using ::rs::platform::win32::Narrow;
+using ::rs::platform::win32::Widen;
 
 FileError FileErrorFromWin32(unsigned long error) {
   switch (error) {

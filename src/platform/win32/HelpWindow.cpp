@@ -10,7 +10,7 @@ namespace rs::platform::win32 {
 
 namespace {
 
-using ::platform::win32::Widen;
+using ::rs::platform::win32::Widen;
 
 constexpr int kTextId = 100;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;

@@ -9,8 +9,8 @@
 
 namespace rs::platform::win32 {
 
-using ::platform::win32::Narrow;
-using ::platform::win32::Widen;
+using ::rs::platform::win32::Narrow;
+using ::rs::platform::win32::Widen;
 
 namespace {
 

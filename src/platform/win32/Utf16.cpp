@@ -2,7 +2,7 @@
 
 #include "platform/Utf8.h"
 
-namespace platform::win32 {
+namespace rs::platform::win32 {
 
 // wchar_t is 16 bits on Windows: the program's own conversion, the same on every system, rather
 // than MultiByteToWideChar, whose handling of a faulty sequence differs between Windows and Wine.
@@ -17,4 +17,4 @@ std::string Narrow(std::wstring_view utf16) {
   return rs::platform::Utf8FromUtf16(std::u16string(utf16.begin(), utf16.end()));
 }
 
-}  // namespace platform::win32
+}  // namespace rs::platform::win32

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::win32 {
+namespace rs::platform::win32 {
 
 // UTF-8 as UTF-16. A byte that is not part of valid UTF-8 becomes U+FFFD, so nothing of the text
 // after it is lost.
@@ -14,4 +14,4 @@ std::wstring Widen(std::string_view utf8);
 // UTF-16 as UTF-8. An unpaired surrogate becomes U+FFFD.
 std::string Narrow(std::wstring_view utf16);
 
-}  // namespace platform::win32
+}  // namespace rs::platform::win32

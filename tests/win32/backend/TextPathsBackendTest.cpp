@@ -17,8 +17,8 @@ namespace rs {
 namespace {
 
 using platform::FileError;
-using ::platform::win32::Narrow;
-using ::platform::win32::Widen;
+using ::rs::platform::win32::Narrow;
+using ::rs::platform::win32::Widen;
 using platform::win32::WidePath;
 using platform::win32::Win32FileSystem;
 
