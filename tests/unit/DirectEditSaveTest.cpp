@@ -648,15 +648,13 @@ TEST(SaveToFile, AFileThatGrowsAtEveryLookIsSavedWithEveryLineOnce) {
       std::vector<std::string> appended;
       e.faulty.onStep = [&](const test::FaultyFiles::Step& step) {
         if (step.op != Op::Stat || step.path != e.hosts || appended.size() == 200) return;
-        appended.push_back("10.0.0." + std::to_string(appended.size() + 2) + " late" + std::to_string(appended.size()));
-        if (rewrite) {
-          test::WriteBytes(e.hosts, file + appended.back() + "\r\n");
-          return;
-        }
-        std::FILE* f = std::fopen(e.hosts.c_str(), "ab");
-        ASSERT_TRUE(f);
-        std::fputs((appended.back() + "\r\n").c_str(), f);
-        std::fclose(f);
+        const std::string line =
+            "10.0.0." + std::to_string(appended.size() + 2) + " late" + std::to_string(appended.size());
+        // Held by the save (under Windows, while it writes in place): tried again at the next look.
+        std::FILE* f = std::fopen(e.hosts.c_str(), rewrite ? "wb" : "ab");
+        if (!f) return;
+        std::fputs(((rewrite ? file : std::string()) + line + "\r\n").c_str(), f);
+        if (std::fclose(f) == 0) appended.push_back(line);
       };
       // Rewritten at every look, it cannot be merged in time: the question whether to replace it, No.
       if (rewrite) e.p.messageBox.expect(test::kChangedOutside, kExclamationYesNoDefaultNo, test::kAppTitle, kNo);
