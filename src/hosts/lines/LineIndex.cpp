@@ -28,14 +28,18 @@ void LineIndex::Build(const char* bytes, std::size_t size, std::size_t lines) {
   std::array<Long, kLongestKept> longest{};
   std::size_t kept = 0;
   std::size_t admit = 1;
-  SplitLines(bytes, end, [&](const char* start, const char* stop, LineEnd lineEnd) {
-    if (const auto length = static_cast<std::size_t>(stop - start); length >= admit) {
-      std::size_t at = std::min(kept, kLongestKept - 1);
-      for (; at > 0 && longest[at - 1].bytes < length; --at) longest[at] = longest[at - 1];
-      longest[at] = {length, spans_.size()};
-      if (kept < kLongestKept) ++kept;
-      if (kept == kLongestKept) admit = longest[kLongestKept - 1].bytes + 1;
-    }
+  // Out of the loop's way: after the first lines, hardly a line joins them.
+  const auto join = [&](std::size_t length) __attribute__((noinline)) {
+    std::size_t at = std::min(kept, kLongestKept - 1);
+    for (; at > 0 && longest[at - 1].bytes < length; --at) longest[at] = longest[at - 1];
+    longest[at] = {length, spans_.size()};
+    if (kept < kLongestKept) ++kept;
+    if (kept == kLongestKept) admit = longest[kLongestKept - 1].bytes + 1;
+  };
+  // Inlined into the splitter: a call per line costs as much as the splitting.
+  SplitLines(bytes, end, [&](const char* start, const char* stop, LineEnd lineEnd) __attribute__((always_inline)) {
+    if (const auto length = static_cast<std::size_t>(stop - start); length >= admit) [[unlikely]]
+      join(length);
     Tally(ends, lineEnd);
     spans_.push_back({static_cast<std::uint32_t>(start - bytes),
                       static_cast<std::uint32_t>(stop - bytes) | (lineEnd == LineEnd::Cr ? Span::kCrOnly : 0)});
