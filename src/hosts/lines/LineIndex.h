@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,10 +24,41 @@ struct Span {
   bool CrOnly() const { return (endAndCr & kCrOnly) != 0; }
 };
 
+// What the index notes of its lines besides where they lie, a line at a time in order: how they
+// end, for the file's line end, and which are longest.
+class LineNotes {
+ public:
+  static constexpr std::size_t kLongestKept = 8;
+
+  void Note(std::size_t index, std::size_t length, LineEnd end) {
+    // Most lines cost one comparison: after the first few, hardly a line joins the longest.
+    if (length >= admit_) [[unlikely]]
+      Join(index, length);
+    Tally(ends_, end);
+  }
+  std::string_view NewEnd() const { return EntryLineEnd(ends_); }
+  // The longest lines' indices, longest first; of lines as long, the first.
+  std::vector<std::size_t> Longest() const;
+
+ private:
+  void Join(std::size_t index, std::size_t length);
+
+  LineEnds ends_;
+  struct Long {
+    std::size_t bytes, index;
+  };
+  std::array<Long, kLongestKept> longest_{};
+  std::size_t kept_ = 0;
+  // Until all places are taken, any line with a byte joins.
+  std::size_t admit_ = 1;
+};
+
 class LineIndex {
  public:
   // How many lines Longest() names at most.
-  static constexpr std::size_t kLongestKept = 8;
+  static constexpr std::size_t kLongestKept = LineNotes::kLongestKept;
+  // Room Build leaves for lines beyond those it found.
+  static constexpr std::size_t kGrowth = 1024;
 
   // Indexes the lines of bytes[0, size). `lines`, when not 0, is at least how many there are (a
   // count taken while reading), which spares counting them first.
@@ -46,6 +78,9 @@ class LineIndex {
     if (span.End() >= size) return LineEnd::None;
     return bytes[span.End()] == '\n' ? LineEnd::Lf : LineEnd::CrLf;
   }
+
+  // The spans were set from outside, in order, each noted in `notes`.
+  void Noted(const LineNotes& notes);
 
   void Insert(std::size_t index, const Span& span);
   void Erase(std::size_t index);

@@ -177,13 +177,4 @@ inline std::size_t CountLines(const char* p, const char* end) {
 }
 inline std::size_t CountLines(std::string_view bytes) { return CountLines(bytes.data(), bytes.data() + bytes.size()); }
 
-inline void Tally(LineEnds& ends, LineEnd end) {
-  switch (end) {
-    case LineEnd::CrLf: ++ends.crlf; break;
-    case LineEnd::Lf: ++ends.lf; break;
-    case LineEnd::Cr: ++ends.cr; break;
-    case LineEnd::None: break;
-  }
-}
-
 }  // namespace rs::hosts
