@@ -13,23 +13,23 @@ void LineIndex::Clear() {
   longest_.clear();
 }
 
-void LineNotes::Join(std::size_t index, std::size_t length) {
-  std::size_t at = std::min(kept_, kLongestKept - 1);
+void LongestLines::Join(std::size_t length, std::size_t index) {
+  std::size_t at = std::min(kept_, kKept - 1);
   for (; at > 0 && longest_[at - 1].bytes < length; --at) longest_[at] = longest_[at - 1];
   longest_[at] = {length, index};
-  if (kept_ < kLongestKept) ++kept_;
-  if (kept_ == kLongestKept) admit_ = longest_[kLongestKept - 1].bytes + 1;
+  if (kept_ < kKept) ++kept_;
+  if (kept_ == kKept) admit_ = longest_[kKept - 1].bytes + 1;
 }
 
-std::vector<std::size_t> LineNotes::Longest() const {
+std::vector<std::size_t> LongestLines::Indices() const {
   std::vector<std::size_t> indices;
   for (std::size_t i = 0; i < kept_; ++i) indices.push_back(longest_[i].index);
   return indices;
 }
 
-void LineIndex::Noted(const LineNotes& notes) {
-  newEnd_ = notes.NewEnd();
-  longest_ = notes.Longest();
+void LineIndex::Noted(const LineEnds& ends, const LongestLines& longest) {
+  newEnd_ = EntryLineEnd(ends);
+  longest_ = longest.Indices();
 }
 
 void LineIndex::Build(const char* bytes, std::size_t size, std::size_t lines) {
@@ -38,14 +38,17 @@ void LineIndex::Build(const char* bytes, std::size_t size, std::size_t lines) {
   // The exact size at once: growing by doubling would cost up to twice the memory it needs. A few
   // more, so lines another program appends fit when a save merges them in.
   spans_.reserve((lines ? lines : CountLines(bytes, end)) + kGrowth);
-  LineNotes notes;
+  LineEnds ends;
+  LongestLines longest;
   // Inlined into the splitter: a call per line costs as much as the splitting.
   SplitLines(bytes, end, [&](const char* start, const char* stop, LineEnd lineEnd) __attribute__((always_inline)) {
-    notes.Note(spans_.size(), static_cast<std::size_t>(stop - start), lineEnd);
+    if (const auto length = static_cast<std::size_t>(stop - start); longest.Admits(length)) [[unlikely]]
+      longest.Join(length, spans_.size());
+    Tally(ends, lineEnd);
     spans_.push_back({static_cast<std::uint32_t>(start - bytes),
                       static_cast<std::uint32_t>(stop - bytes) | (lineEnd == LineEnd::Cr ? Span::kCrOnly : 0)});
   });
-  Noted(notes);
+  Noted(ends, longest);
 }
 
 void LineIndex::Insert(std::size_t index, const Span& span) {

@@ -24,30 +24,23 @@ struct Span {
   bool CrOnly() const { return (endAndCr & kCrOnly) != 0; }
 };
 
-// What the index notes of its lines besides where they lie, a line at a time in order: how they
-// end, for the file's line end, and which are longest.
-class LineNotes {
+// The longest lines, as the index notes them while it takes the lines in order.
+class LongestLines {
  public:
-  static constexpr std::size_t kLongestKept = 8;
+  static constexpr std::size_t kKept = 8;
 
-  void Note(std::size_t index, std::size_t length, LineEnd end) {
-    // Most lines cost one comparison: after the first few, hardly a line joins the longest.
-    if (length >= admit_) [[unlikely]]
-      Join(index, length);
-    Tally(ends_, end);
-  }
-  std::string_view NewEnd() const { return EntryLineEnd(ends_); }
-  // The longest lines' indices, longest first; of lines as long, the first.
-  std::vector<std::size_t> Longest() const;
+  // Most lines cost this one comparison: after the first few, hardly a line joins them.
+  bool Admits(std::size_t length) const { return length >= admit_; }
+  // Line `index`, `length` bytes long, which Admits.
+  __attribute__((noinline)) void Join(std::size_t length, std::size_t index);
+  // Their indices, longest first; of lines as long, the first.
+  std::vector<std::size_t> Indices() const;
 
  private:
-  void Join(std::size_t index, std::size_t length);
-
-  LineEnds ends_;
   struct Long {
     std::size_t bytes, index;
   };
-  std::array<Long, kLongestKept> longest_{};
+  std::array<Long, kKept> longest_{};
   std::size_t kept_ = 0;
   // Until all places are taken, any line with a byte joins.
   std::size_t admit_ = 1;
@@ -56,7 +49,7 @@ class LineNotes {
 class LineIndex {
  public:
   // How many lines Longest() names at most.
-  static constexpr std::size_t kLongestKept = LineNotes::kLongestKept;
+  static constexpr std::size_t kLongestKept = LongestLines::kKept;
   // Room Build leaves for lines beyond those it found.
   static constexpr std::size_t kGrowth = 1024;
 
@@ -79,8 +72,9 @@ class LineIndex {
     return bytes[span.End()] == '\n' ? LineEnd::Lf : LineEnd::CrLf;
   }
 
-  // The spans were set from outside, in order, each noted in `notes`.
-  void Noted(const LineNotes& notes);
+  // The spans were set from outside, in order, their ends tallied in `ends` and the longest of
+  // them noted in `longest`.
+  void Noted(const LineEnds& ends, const LongestLines& longest);
 
   void Insert(std::size_t index, const Span& span);
   void Erase(std::size_t index);

@@ -224,7 +224,8 @@ void HostsLines::AdoptMerged(std::span<const MergePiece> pieces, const MergeSide
         !removed_ && theirs.like() && theirs.like()->size() == n ? std::min(theirs.sharedHead(), n) : 0;
     // Those spans stay until read, however many lines the merged file has.
     spans.resize(std::max(total, n));
-    LineNotes notes;
+    LineEnds ends;
+    LongestLines longest;
     bool exact = !endsInText_;
     std::size_t at = 0, m = 0;
     bool afterCr = false;
@@ -242,7 +243,8 @@ void HostsLines::AdoptMerged(std::span<const MergePiece> pieces, const MergeSide
                            : end.empty()     ? LineEnd::None
                            : end[0] == '\n' ? LineEnd::Lf
                                              : LineEnd::Cr;
-      notes.Note(m, length, kind);
+      if (longest.Admits(length)) longest.Join(length, m);
+      Tally(ends, kind);
       spans[m++] = {static_cast<std::uint32_t>(at),
                     static_cast<std::uint32_t>(at + length) | (kind == LineEnd::Cr ? Span::kCrOnly : 0)};
       at += length + end.size();
@@ -311,7 +313,7 @@ void HostsLines::AdoptMerged(std::span<const MergePiece> pieces, const MergeSide
     endsInText_ = false;
     holdsFile_ = baselineKnown_ = true;
     if (exact) {
-      index_.Noted(notes);
+      index_.Noted(ends, longest);
       if (spans.capacity() / 2 > total + LineIndex::kGrowth) spans.shrink_to_fit();
     } else {
       index_.Build(bytes_.get(), size_);
