@@ -138,80 +138,33 @@ SaveOutcome OutcomeOf(ReplaceResult replaced) {
   return SaveOutcome::Failed;
 }
 
-// The merged lines, built where the file as it is now was read: most of them are its lines, which
-// then stay or move a little, and only the list's pieces are copied in. A buffer of its own when
-// they do not fit in its room. A last line without an end gets the file's, as every save gives it.
-// The file's lines are gone from `now` afterwards.
-FileBytes MergedBytes(FileBytes now, std::span<const MergePiece> pieces, const MergeSide& list,
-                      const BufferLines& file) {
-  // Where each piece of the output comes from: the file's bytes (an offset in `now`), or elsewhere.
-  struct Segment {
-    std::string_view bytes;
-    bool inNow;
-    std::size_t to;
-  };
-  const char* const nowStart = now.bytes.get();
-  std::vector<Segment> segments;
-  std::size_t size = 0, lines = 0;
+// What a merged file's last line gets when it has no end: the file's line end, as every save gives
+// it. Nothing when it has one.
+std::string_view EndAfter(std::span<const MergePiece> pieces, const MergeSide& list, const BufferLines& file) {
   char last = '\n';
-  const auto note = [&](std::string_view bytes) {
-    if (bytes.empty()) return true;
-    const bool inNow = bytes.data() >= nowStart && bytes.data() < nowStart + now.size;
-    if (!segments.empty() && inNow && segments.back().inNow &&
-        segments.back().bytes.data() + segments.back().bytes.size() == bytes.data()) {
-      segments.back().bytes = {segments.back().bytes.data(), segments.back().bytes.size() + bytes.size()};
-    } else {
-      segments.push_back({bytes, inNow, size});
-    }
-    size += bytes.size();
-    last = bytes.back();
+  WriteMerged(pieces, list, file, [&](std::string_view bytes) {
+    if (!bytes.empty()) last = bytes.back();
     return true;
-  };
-  WriteMerged(pieces, list, file, note);
-  for (const MergePiece& piece : pieces) lines += piece.count;
-  note(last == '\r' || last == '\n' ? std::string_view() : file.newEnd());
-  FileBytes merged;
-  merged.result = LoadResult::Read;
-  merged.size = size;
-  merged.lines = lines + 1;
-  const std::size_t room = std::size_t{64} << 10;
-  if (size + 2 <= now.capacity) {
-    // In place: the file's runs moving toward the start in order, those moving toward the end from
-    // the last one back, so none lands on bytes still to be moved; the list's pieces go in last.
-    char* const out = now.bytes.get();
-    for (const Segment& segment : segments)
-      if (segment.inNow && segment.to < static_cast<std::size_t>(segment.bytes.data() - nowStart))
-        std::memmove(out + segment.to, segment.bytes.data(), segment.bytes.size());
-    for (auto it = segments.rbegin(); it != segments.rend(); ++it)
-      if (it->inNow && it->to > static_cast<std::size_t>(it->bytes.data() - nowStart))
-        std::memmove(out + it->to, it->bytes.data(), it->bytes.size());
-    for (const Segment& segment : segments)
-      if (!segment.inNow) std::memcpy(out + segment.to, segment.bytes.data(), segment.bytes.size());
-    merged.bytes = std::move(now.bytes);
-    merged.capacity = now.capacity;
-    return merged;
-  }
-  merged.capacity = size + 2 + room;
-  merged.bytes = std::make_unique_for_overwrite<char[]>(merged.capacity);
-  for (const Segment& segment : segments)
-    std::memcpy(merged.bytes.get() + segment.to, segment.bytes.data(), segment.bytes.size());
-  return merged;
+  });
+  return last == '\r' || last == '\n' ? std::string_view() : file.newEnd();
 }
 
-// Whether the file at `path` is the one `read` saw, only longer, and starts with `bytes`.
+// Whether the file at `path` is the one `read` saw, only longer, and starts with `head` and then
+// `rest`, the bytes the merge read.
 bool OnlyGrew(platform::FileSystem& files, const std::string& path, const std::optional<platform::FileStat>& read,
-              std::string_view bytes) {
+              std::string_view head, std::string_view rest) {
   const auto now = files.stat(path);
-  if (!read || !now || now->id != read->id || now->size <= bytes.size()) return false;
+  if (!read || !now || now->id != read->id || now->size <= head.size() + rest.size()) return false;
   auto reading = files.openRead(path);
   if (!reading.file) return false;
   constexpr std::size_t kChunk = std::size_t{64} << 10;
   const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    const auto got = reading.file->read(chunk.get(), std::min(kChunk, bytes.size() - at));
-    if (!got || *got == 0 || std::memcmp(chunk.get(), bytes.data() + at, *got) != 0) return false;
-    at += *got;
+  for (std::string_view part : {head, rest}) {
+    while (!part.empty()) {
+      const auto got = reading.file->read(chunk.get(), std::min(kChunk, part.size()));
+      if (!got || *got == 0 || std::memcmp(chunk.get(), part.data(), *got) != 0) return false;
+      part.remove_prefix(*got);
+    }
   }
   return reading.file->close();
 }
@@ -228,21 +181,26 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
   bool raced = false;
   for (int round = 0; round < kSaveRounds; ++round) {
     auto read = files_.stat(path_);
-    FileBytes now = ReadWhole(files_, path_);
+    // Compared with the file as listed as it is read: what the two share at the start is not kept.
+    FileAgainst now = ReadAgainst(files_, path_, *base);
     if (now.result == LoadResult::InUse) return SaveOutcome::InUse;
     // Gone, a folder, unreadable: the list cannot be brought together with it.
     if (now.result != LoadResult::Read) return std::nullopt;
-    const std::string_view bytes(now.bytes.get(), now.size);
-    // Merged by lines, a file in UTF-16 would give a file of neither version.
-    if (LooksLikeUtf16(bytes.substr(0, kUnicodeProbe)) ||
-        (bytes.find('\0') != std::string_view::npos && listed.find('\0') == std::string_view::npos))
+    const std::string_view rest(now.rest.bytes.get(), now.rest.size);
+    const std::size_t from = now.size - rest.size();  // where the rest starts in the file
+    std::string start(listed.substr(0, std::min(from, kUnicodeProbe)));
+    start.append(rest.substr(0, kUnicodeProbe - start.size()));
+    // Merged by lines, a file in UTF-16 would give a file of neither version. What the file
+    // shares with the listed bytes holds a NUL only where they do.
+    if (LooksLikeUtf16(start) ||
+        (rest.find('\0') != std::string_view::npos && listed.find('\0') == std::string_view::npos))
       return SaveOutcome::Unicode;
-    if (bytes == listed) {
+    if (now.same) {
       listed_ = read;  // touched, not changed
       if (const auto saved = SavePlain(&read)) return saved;
       continue;
     }
-    const BufferLines file(bytes, *base);
+    const BufferLines file(*base, now.headLines, rest);
     const HostsLines::MergeView list(lines_);
     const Merged merged = Merge(*base, list, file);
     std::vector<MergePiece> pieces = merged.pieces;
@@ -257,16 +215,19 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
       }
       pieces = Resolve(merged, side == Side::List ? MergeTake::Ours : MergeTake::Theirs);
     }
-    // While another program writes on, the merged lines go to a buffer of their own and the bytes
-    // read stay as read, so that the last look can tell what it appended from what it rewrote.
-    FileBytes out = MergedBytes(raced ? FileBytes{} : std::move(now), pieces, list, file);
+    const std::string_view lastEnd = EndAfter(pieces, list, file);
     // Right before the replace, a last look: a file changed since the read is merged again, unless
     // it only grew, when what was appended goes after the merged lines.
-    LastLook last{[&] { return SameFile(read, files_.stat(path_)); }, bytes.size(), {}};
-    if (raced) last.onlyGrew = [&] { return OnlyGrew(files_, path_, read, bytes); };
+    LastLook last{[&] { return SameFile(read, files_.stat(path_)); }, now.size, {}};
+    if (raced) last.onlyGrew = [&] { return OnlyGrew(files_, path_, read, listed.substr(0, from), rest); };
     const auto replaced = ReplaceFileContents(
-        files_, path_, [&](platform::File& f) { return out.size == 0 || f.write(out.bytes.get(), out.size); }, {},
-        &lastSave_, last);
+        files_, path_,
+        [&](platform::File& f) {
+          StagedWriter out(f);
+          const auto put = [&](std::string_view bytes) { return out.Put(bytes); };
+          return WriteMerged(pieces, list, file, put) && (lastEnd.empty() || out.Put(lastEnd)) && out.Drain();
+        },
+        {}, &lastSave_, last);
     if (replaced == ReplaceResult::Changed) {
       raced = true;
       continue;
@@ -274,7 +235,7 @@ std::optional<SaveOutcome> HostsDocument::SaveMerged(FileTurn& turn, const Confl
     if (replaced != ReplaceResult::Replaced) return OutcomeOf(replaced);
     // The list is the merged file now, with nothing to undo: the old changes are no longer where
     // they were made.
-    lines_.Adopt(std::move(out));
+    lines_.AdoptMerged(pieces, list, file, lastEnd);
     moved_ = [merged = Merged{{}, {}, merged.ours, merged.theirs, merged.alike}, pieces](std::size_t index) {
       return MergedPlace(merged, pieces, index);
     };

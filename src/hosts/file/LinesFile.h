@@ -17,6 +17,17 @@ enum class FileCheck { Unchanged, Changed, InUse };
 // `result` says why.
 FileBytes ReadWhole(platform::FileSystem& files, const std::string& path);
 
+// The file as it is now, read against the file as listed: in chunks compared with it, so the
+// bytes the two share from the start are read but not kept. A Save that merges reads the file so.
+struct FileAgainst {
+  LoadResult result = LoadResult::NotOpened;
+  bool same = false;          // the file holds exactly the listed bytes
+  std::size_t headLines = 0;  // its first lines are those of the file as listed
+  std::size_t size = 0;       // its bytes in all
+  FileBytes rest;             // its bytes after those lines
+};
+FileAgainst ReadAgainst(platform::FileSystem& files, const std::string& path, const BufferLines& listed);
+
 // Replaces the lines by those of the file. On any failure the lines are empty.
 LoadResult LoadLines(HostsLines& lines, platform::FileSystem& files, const std::string& path);
 

@@ -12,6 +12,7 @@ void HostsLines::Clear() {
   removed_ = false;
   history_.Clear();
   unsaved_.clear();
+  endsInText_ = false;
   holdsFile_ = false;
   baselineKnown_ = false;
 }

@@ -74,6 +74,13 @@ class HostsLines {
   // splitting the listed bytes again (hosts/lines/LinesMerge.h). None when that is not known.
   std::optional<BufferLines> ListedLines(std::string& scratch) const;
 
+  // The merged file a Save wrote (hosts/lines/Merge.h): its pieces of `ours`, a MergeView of
+  // these lines, and of `theirs`, the file as it was, then `lastEnd` when its last line had none.
+  // The lines become that file's, with nothing to undo, as Adopt would make them of its bytes; the
+  // buffer is rebuilt where it is when the file fits, and the index is the pieces' lines.
+  void AdoptMerged(std::span<const MergePiece> pieces, const MergeSide& ours, const BufferLines& theirs,
+                   std::string_view lastEnd);
+
   // The lines as a save writes them, in order, in long runs straight from the buffer where they
   // are untouched; a last line without its end gets the file's.
   bool Write(const ByteSink& put) const;
@@ -133,6 +140,14 @@ class HostsLines {
   static bool Walk(Self& self, OnLine&& onLine);
 
   LineEnd EndOf(const Span& span) const { return LineIndex::EndOf(span, bytes_.get(), size_); }
+  // The same without a byte read, from where the next line starts: only while no line was removed
+  // since the buffer was laid out, which leaves the lines back to back in it.
+  LineEnd PackedEnd(std::size_t index) const {
+    const Span& span = index_[index];
+    const std::size_t next = index + 1 < index_.Size() ? index_[index + 1].start : size_;
+    const std::size_t length = next - span.End();
+    return length == 0 ? LineEnd::None : span.CrOnly() ? LineEnd::Cr : length == 1 ? LineEnd::Lf : LineEnd::CrLf;
+  }
   std::string_view EndText(LineEnd end) const { return end == LineEnd::None ? index_.NewEnd() : LineEndText(end); }
   void Rebuild(char* out, std::size_t runs, const std::vector<Span*>& removed);
   // The removed lines Undo may bring back, in the buffer's order.
@@ -144,11 +159,16 @@ class HostsLines {
   std::size_t capacity_ = 0;
   LineIndex index_;
   std::map<std::uint32_t, Replacement> overlays_;  // by the replaced line's start in the buffer
-  bool removed_ = false;                           // a line left the index since the buffer was read
+  // A line left the index since the buffer was read or laid out anew: while none did, the lines
+  // lie back to back in it.
+  bool removed_ = false;
   EditHistory history_;
   // Ranges of the buffer that the last save did not write: removed lines kept for Undo. The file
   // is the buffer without them.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> unsaved_;
+  // Some line's text may hold a CR or an LF (a replaced one did), so the lines need not be those
+  // the bytes split into.
+  bool endsInText_ = false;
   bool holdsFile_ = false;      // the lines are the file's, read whole
   bool baselineKnown_ = false;  // the buffer holds what the file held when last read or saved
 };

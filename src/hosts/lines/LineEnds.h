@@ -18,6 +18,15 @@ struct LineEnds {
   std::uint64_t cr = 0;
 };
 
+inline void Tally(LineEnds& ends, LineEnd end) {
+  switch (end) {
+    case LineEnd::CrLf: ++ends.crlf; break;
+    case LineEnd::Lf: ++ends.lf; break;
+    case LineEnd::Cr: ++ends.cr; break;
+    case LineEnd::None: break;
+  }
+}
+
 // The line end a new line takes to match the file: LF when every line ends in LF alone, CR when
 // every line ends in CR alone, CR LF otherwise (also when the file has no line end at all).
 std::string_view EntryLineEnd(const LineEnds& ends);

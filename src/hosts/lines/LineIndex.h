@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,10 +24,34 @@ struct Span {
   bool CrOnly() const { return (endAndCr & kCrOnly) != 0; }
 };
 
+// The longest lines, as the index notes them while it takes the lines in order.
+class LongestLines {
+ public:
+  static constexpr std::size_t kKept = 8;
+
+  // Most lines cost this one comparison: after the first few, hardly a line joins them.
+  bool Admits(std::size_t length) const { return length >= admit_; }
+  // Line `index`, `length` bytes long, which Admits.
+  __attribute__((noinline)) void Join(std::size_t length, std::size_t index);
+  // Their indices, longest first; of lines as long, the first.
+  std::vector<std::size_t> Indices() const;
+
+ private:
+  struct Long {
+    std::size_t bytes, index;
+  };
+  std::array<Long, kKept> longest_{};
+  std::size_t kept_ = 0;
+  // Until all places are taken, any line with a byte joins.
+  std::size_t admit_ = 1;
+};
+
 class LineIndex {
  public:
   // How many lines Longest() names at most.
-  static constexpr std::size_t kLongestKept = 8;
+  static constexpr std::size_t kLongestKept = LongestLines::kKept;
+  // Room Build leaves for lines beyond those it found.
+  static constexpr std::size_t kGrowth = 1024;
 
   // Indexes the lines of bytes[0, size). `lines`, when not 0, is at least how many there are (a
   // count taken while reading), which spares counting them first.
@@ -46,6 +71,10 @@ class LineIndex {
     if (span.End() >= size) return LineEnd::None;
     return bytes[span.End()] == '\n' ? LineEnd::Lf : LineEnd::CrLf;
   }
+
+  // The spans were set from outside, in order, their ends tallied in `ends` and the longest of
+  // them noted in `longest`.
+  void Noted(const LineEnds& ends, const LongestLines& longest);
 
   void Insert(std::size_t index, const Span& span);
   void Erase(std::size_t index);

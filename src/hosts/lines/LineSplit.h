@@ -11,11 +11,31 @@
 #include "hosts/lines/ByteSearch.h"
 #include "hosts/lines/LineEnds.h"
 
+// The sixteen-byte paths need SSE2. The 32-bit build's baseline CPU has none, so there they are
+// compiled for SSE2 on their own and taken when the CPU running them has it.
 #if defined(__SSE2__)
+#define RS_SIXTEEN 1
+#define RS_SIXTEEN_TARGET
+#elif defined(__GNUC__) && defined(__i386__)
+#define RS_SIXTEEN 1
+#define RS_SIXTEEN_TARGET __attribute__((target("sse2")))
+#endif
+#if defined(RS_SIXTEEN)
 #include <emmintrin.h>
 #endif
 
 namespace rs::hosts {
+
+#if defined(RS_SIXTEEN)
+inline bool SixteenAtATime() {
+#if defined(__SSE2__)
+  return true;
+#else
+  static const bool have = __builtin_cpu_supports("sse2");
+  return have;
+#endif
+}
+#endif
 
 // Where a line's end lies, once its text is known to stop at `stop` (a CR, an LF, or `end`).
 struct LineStop {
@@ -34,12 +54,12 @@ inline LineStop EndOfLine(const char* stop, const char* end, bool more = false) 
   return stop[1] == '\n' ? LineStop{stop + 2, LineEnd::CrLf} : LineStop{stop + 1, LineEnd::Cr};
 }
 
-// Calls onLine(start, stop, end) for each line of [p, end): its text is [start, stop).
+#if defined(RS_SIXTEEN)
+// Sixteen bytes at a time, each CR and LF in them one bit: a line costs a few instructions, not a
+// search of its own. The LF of a CR LF lies behind the next line's start and is passed over.
+// Returns where the lines it did not reach start.
 template <class OnLine>
-inline void SplitLines(const char* p, const char* end, OnLine&& onLine) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time, each CR and LF in them one bit: a line costs a few instructions, not a
-  // search of its own. The LF of a CR LF lies behind the next line's start and is passed over.
+RS_SIXTEEN_TARGET inline const char* SplitSixteen(const char* p, const char* end, OnLine& onLine) {
   const __m128i lfs = _mm_set1_epi8('\n');
   const __m128i crs = _mm_set1_epi8('\r');
   for (const char* block = p; end - block >= 16; block += 16) {
@@ -54,6 +74,15 @@ inline void SplitLines(const char* p, const char* end, OnLine&& onLine) {
       p = after.next;
     }
   }
+  return p;
+}
+#endif
+
+// Calls onLine(start, stop, end) for each line of [p, end): its text is [start, stop).
+template <class OnLine>
+inline void SplitLines(const char* p, const char* end, OnLine&& onLine) {
+#if defined(RS_SIXTEEN)
+  if (SixteenAtATime()) p = SplitSixteen(p, end, onLine);
 #endif
   // The rest, and all of it where the bytes cannot be taken sixteen at a time: no CR or LF lies
   // between p and where the blocks ended.
@@ -97,14 +126,10 @@ inline std::size_t CountEndsByWords(const char*& p, const char* end) {
   return ends;
 }
 
-// How many lines [p, end) holds: one per LF, one per CR not followed by LF, and a last line
-// without an end. Counted sixteen bytes at a time (eight without SSE2), without finding each line.
-inline std::size_t CountLines(const char* p, const char* end) {
-  if (p == end) return 0;
-  std::size_t count = end[-1] != '\n' && end[-1] != '\r' ? 1 : 0;
-#if !defined(__SSE2__)
-  count += CountEndsByWords(p, end);
-#else
+#if defined(RS_SIXTEEN)
+// As CountEndsByWords, sixteen bytes at a time.
+RS_SIXTEEN_TARGET inline std::size_t CountEndsBySixteen(const char*& p, const char* end) {
+  std::size_t count = 0;
   const __m128i lfs = _mm_set1_epi8('\n');
   const __m128i crs = _mm_set1_epi8('\r');
   const __m128i zero = _mm_setzero_si128();
@@ -112,36 +137,44 @@ inline std::size_t CountLines(const char* p, const char* end) {
   // blocks, then across. Each block reads the byte after it too.
   __m128i sums = zero;
   int blocks = 0;
-  const auto drain = [&] {
-    const __m128i wide = _mm_sad_epu8(sums, zero);
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(wide)) +
-             static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
-    sums = zero;
-    blocks = 0;
-  };
-  for (; end - p > 16; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    const __m128i cr = _mm_cmpeq_epi8(bytes, crs);
-    const __m128i crlf = _mm_and_si128(cr, _mm_cmpeq_epi8(next, lfs));
-    sums = _mm_add_epi8(_mm_sub_epi8(_mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lfs)), cr), crlf);
-    if (++blocks == 255) drain();
+  // No lambda here: it would not be compiled for SSE2.
+  for (;;) {
+    const bool more = end - p > 16;
+    if (more) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+      const __m128i cr = _mm_cmpeq_epi8(bytes, crs);
+      const __m128i crlf = _mm_and_si128(cr, _mm_cmpeq_epi8(next, lfs));
+      sums = _mm_add_epi8(_mm_sub_epi8(_mm_sub_epi8(sums, _mm_cmpeq_epi8(bytes, lfs)), cr), crlf);
+      p += 16;
+    }
+    if (!more || ++blocks == 255) {
+      const __m128i wide = _mm_sad_epu8(sums, zero);
+      count += static_cast<std::size_t>(_mm_cvtsi128_si32(wide)) +
+               static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
+      sums = zero;
+      blocks = 0;
+    }
+    if (!more) break;
   }
-  drain();
+  return count;
+}
 #endif
+
+// How many lines [p, end) holds: one per LF, one per CR not followed by LF, and a last line
+// without an end. Counted sixteen bytes at a time (eight without SSE2), without finding each line.
+inline std::size_t CountLines(const char* p, const char* end) {
+  if (p == end) return 0;
+  std::size_t count = end[-1] != '\n' && end[-1] != '\r' ? 1 : 0;
+#if defined(RS_SIXTEEN)
+  if (SixteenAtATime()) count += CountEndsBySixteen(p, end);
+  else
+#endif
+    count += CountEndsByWords(p, end);
   for (; p < end; ++p)
     if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++count;
   return count;
 }
 inline std::size_t CountLines(std::string_view bytes) { return CountLines(bytes.data(), bytes.data() + bytes.size()); }
-
-inline void Tally(LineEnds& ends, LineEnd end) {
-  switch (end) {
-    case LineEnd::CrLf: ++ends.crlf; break;
-    case LineEnd::Lf: ++ends.lf; break;
-    case LineEnd::Cr: ++ends.cr; break;
-    case LineEnd::None: break;
-  }
-}
 
 }  // namespace rs::hosts

@@ -13,6 +13,7 @@ std::optional<LineChange> HostsLines::Replace(std::size_t index, std::string tex
   // A copy of the old text even where it lies in the buffer: a save may write other bytes there.
   Replacement old = replaced != overlays_.end() ? std::move(replaced->second)
                                                 : Replacement{std::string(Line(index)), end};
+  if (text.find_first_of("\r\n") != std::string::npos) endsInText_ = true;
   overlays_.insert_or_assign(span.start, Replacement{std::move(text), end});
   history_.Push({index, false, span, std::move(old)});
   return LineChange{index, LineChangeKind::Text};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,14 @@ class HostsLines::MergeView final : public MergeSide {
 
   std::size_t size() const override { return lines_.index_.Size(); }
   MergeLine line(std::size_t index) const override;
+  void lines(std::size_t first, std::span<MergeLine> out) const override;
   LineRange run(std::size_t index) const override;
   std::string_view newEnd() const override { return lines_.index_.NewEnd(); }
 
  private:
   bool Untouched(std::size_t index) const;
+  // The line at `span`, as `replaced` has it when not null.
+  MergeLine Of(const Span& span, const Replacement* replaced) const;
   // Line index + 1 follows line `index` in the buffer, and the two read back as the same two lines.
   bool Adjacent(std::size_t index) const;
 

@@ -253,47 +253,63 @@ BufferLines::BufferLines(std::string_view bytes) : bytes_(bytes) {
   starts_.push_back(static_cast<std::uint32_t>(bytes.size()));
 }
 
+std::size_t BufferLines::HeadLines(std::size_t head, std::size_t otherSize) const {
+  // The lines that end inside the common head are lines there too; so is one that ends right at
+  // its end in LF. One ending there in CR alone, or without an end, may go on there.
+  if (head >= bytes_.size() && head >= otherSize) return size();
+  auto k = static_cast<std::size_t>(std::upper_bound(starts_.begin() + 1, starts_.end(), head) - (starts_.begin() + 1));
+  if (k > 0 && starts_[k] == head && bytes_[head - 1] != '\n') --k;
+  return k;
+}
+
 BufferLines::BufferLines(std::string_view bytes, const BufferLines& like) : bytes_(bytes), like_(&like) {
   if (bytes.size() >= std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("buffer too large to index");
   const std::string_view old = like.bytes_;
-  const std::size_t lines = like.size();
   const std::size_t head = CommonBytes(old, bytes, std::min(old.size(), bytes.size()), false);
-  // The lines of `like` that end inside the common head are lines here too; so is one that ends
-  // right at its end in LF. One ending there in CR alone, or without an end, may go on here.
-  std::size_t k = lines;
-  if (head < old.size() || head < bytes.size()) {
-    k = static_cast<std::size_t>(std::upper_bound(like.starts_.begin() + 1, like.starts_.end(), head) -
-                                 (like.starts_.begin() + 1));
-    if (k > 0 && like.starts_[k] == head && old[head - 1] != '\n') --k;
-  }
+  IndexAgainst(like, like.HeadLines(head, bytes.size()), bytes.size());
+}
+
+BufferLines::BufferLines(const BufferLines& like, std::size_t headLines, std::string_view rest)
+    : bytes_(rest), like_(&like), head_(headLines), at_(like.starts_[headLines]) {
+  if (at_ + rest.size() >= std::numeric_limits<std::uint32_t>::max())
+    throw std::length_error("buffer too large to index");
+  IndexAgainst(like, headLines, at_ + rest.size());
+}
+
+void BufferLines::IndexAgainst(const BufferLines& like, std::size_t k, std::size_t size) {
+  const std::string_view old = like.bytes_;
+  const std::size_t lines = like.size();
   const std::size_t headBytes = like.starts_[k];
-  const std::size_t tail = CommonBytes(old, bytes, std::min(old.size(), bytes.size()) - headBytes, true);
+  const std::string_view after = bytes_.substr(headBytes - at_);  // the file from line k on
+  const std::size_t tail = CommonBytes(old, after, std::min(old.size() - headBytes, after.size()), true);
   // A line of `like` that starts past the common tail's first byte is one here: where a line
   // starts depends only on the byte before it and the byte at it.
   const auto j =
       static_cast<std::size_t>(std::lower_bound(like.starts_.begin() + static_cast<std::ptrdiff_t>(k),
                                                 like.starts_.end() - 1, old.size() - tail + 1) -
                                like.starts_.begin());
-  const auto delta = static_cast<std::int64_t>(bytes.size()) - static_cast<std::int64_t>(old.size());
-  const std::size_t join = j < lines ? static_cast<std::size_t>(like.starts_[j] + delta) : bytes.size();
+  const auto delta = static_cast<std::int64_t>(size) - static_cast<std::int64_t>(old.size());
+  const std::size_t join = j < lines ? static_cast<std::size_t>(like.starts_[j] + delta) : size;
 
-  starts_.reserve(k + CountLines(bytes.data() + headBytes, bytes.data() + join) + (lines - j) + 1);
-  starts_.assign(like.starts_.begin(), like.starts_.begin() + static_cast<std::ptrdiff_t>(k));
+  // The head's lines are copied, unless they are taken as like's.
+  const std::size_t copied = head_ == 0 ? k : 0;
+  starts_.reserve(copied + CountLines(after.data(), after.data() + (join - headBytes)) + (lines - j) + 1);
+  starts_.assign(like.starts_.begin(), like.starts_.begin() + static_cast<std::ptrdiff_t>(copied));
   const LineEnds gone = like.EndsOf(k, j);
   ends_ = {like.ends_.crlf - gone.crlf, like.ends_.lf - gone.lf, like.ends_.cr - gone.cr};
   Split(headBytes, join);
   for (std::size_t i = j; i < lines; ++i)
     starts_.push_back(static_cast<std::uint32_t>(like.starts_[i] + delta));
-  starts_.push_back(static_cast<std::uint32_t>(bytes.size()));
+  starts_.push_back(static_cast<std::uint32_t>(size));
   sharedHead_ = k;
   sharedTail_ = lines - j;
 }
 
 void BufferLines::Split(std::size_t from, std::size_t to) {
   const char* const begin = bytes_.data();
-  SplitLines(begin + from, begin + to, [&](const char* start, const char*, LineEnd end) {
-    starts_.push_back(static_cast<std::uint32_t>(start - begin));
+  SplitLines(begin + (from - at_), begin + (to - at_), [&](const char* start, const char*, LineEnd end) {
+    starts_.push_back(static_cast<std::uint32_t>(static_cast<std::size_t>(start - begin) + at_));
     Tally(ends_, end);
   });
 }
@@ -313,7 +329,8 @@ LineEnds BufferLines::EndsOf(std::size_t first, std::size_t last) const {
 std::string_view BufferLines::newEnd() const { return EntryLineEnd(ends_); }
 
 MergeLine BufferLines::line(std::size_t index) const {
-  const std::size_t start = starts_[index], stop = starts_[index + 1];
+  if (index < head_) return like_->line(index);
+  const std::size_t start = starts_[index - head_] - at_, stop = starts_[index - head_ + 1] - at_;
   const std::size_t textEnd = TextEnd(bytes_, start, stop);
   const char* const p = bytes_.data();
   return {{p + start, textEnd - start}, {p + textEnd, stop - textEnd}};
@@ -324,9 +341,15 @@ void BufferLines::lines(std::size_t first, std::span<MergeLine> out) const {
 }
 
 bool BufferLines::write(std::size_t first, std::size_t count, const MergeSink& sink) const {
+  if (first < head_ && count > 0) {
+    const std::size_t theirs = std::min(count, head_ - first);
+    if (!like_->write(first, theirs, sink)) return false;
+    first += theirs;
+    count -= theirs;
+  }
   if (count == 0) return true;
-  const std::size_t start = starts_[first];
-  return sink(bytes_.substr(start, starts_[first + count] - start));
+  const std::size_t start = starts_[first - head_] - at_;
+  return sink(bytes_.substr(start, starts_[first - head_ + count] - at_ - start));
 }
 
 Merged Merge(const MergeSide& base, const MergeSide& ours, const MergeSide& theirs,

@@ -69,10 +69,24 @@ class BufferLines final : public MergeSide {
   // the end of the bytes, and `ends` how the lines end. Nothing is split again.
   BufferLines(std::string_view bytes, std::vector<std::uint32_t> starts, const LineEnds& ends)
       : bytes_(bytes), starts_(std::move(starts)), ends_(ends) {}
+  // The file as it is now, read against `like` (made by one of the constructors above): its first
+  // `headLines` lines are those of `like`, and `rest` holds its bytes after them. Those lines are
+  // views of the bytes of `like`, which must outlive this; the rest is as the second constructor
+  // finds it. Bytes() is not for these lines.
+  BufferLines(const BufferLines& like, std::size_t headLines, std::string_view rest);
 
-  std::size_t size() const override { return starts_.size() - 1; }
+  // How many first lines of these bytes are lines of other bytes as well, when the two share
+  // their first `head` bytes and the others have `otherSize` in all.
+  std::size_t HeadLines(std::size_t head, std::size_t otherSize) const;
+  // Where line `index` starts in the bytes (or, for size(), where they end).
+  std::size_t LineStart(std::size_t index) const { return starts_[index]; }
+
+  std::size_t size() const override { return head_ + starts_.size() - 1; }
   MergeLine line(std::size_t index) const override;
-  LineRange run(std::size_t) const override { return {0, size()}; }
+  LineRange run(std::size_t index) const override {
+    if (head_ == 0) return {0, size()};
+    return index < head_ ? LineRange{0, head_} : LineRange{head_, size() - head_};
+  }
   void lines(std::size_t first, std::span<MergeLine> out) const override;
   bool write(std::size_t first, std::size_t count, const MergeSink& sink) const override;
   // The file's line end, as a line Add appends would take it.
@@ -89,12 +103,19 @@ class BufferLines final : public MergeSide {
   // Notes where the lines of bytes [from, to) start; `to` is where a line starts, or the end.
   void Split(std::size_t from, std::size_t to);
   LineEnds EndsOf(std::size_t first, std::size_t last) const;
+  // For the file as it is now, `size` bytes of which [at_, size) lie in bytes_ and all before in
+  // like: its lines from like's line `k` on, the shared tail found anew. Split between.
+  void IndexAgainst(const BufferLines& like, std::size_t k, std::size_t size);
 
   std::string_view bytes_;
-  std::vector<std::uint32_t> starts_;  // where each line starts, then the end of the bytes
+  // Where each line from head_ on starts, then the end of the bytes; offsets in the file, of
+  // which bytes_ holds those from at_ on.
+  std::vector<std::uint32_t> starts_;
   LineEnds ends_;
   const BufferLines* like_ = nullptr;
   std::size_t sharedHead_ = 0, sharedTail_ = 0;
+  std::size_t head_ = 0;  // lines that are like's own
+  std::size_t at_ = 0;
 };
 
 // The sides' lines as the merged file has them, in order.
