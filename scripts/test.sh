@@ -111,6 +111,13 @@ phase_win32() {
   # Server and services first, their output in a file: a service that a test started would
   # otherwise inherit CTest's capture pipe and hold it open.
   export RAVELSTONE_WINEPREFIX="$dir/wineprefix"
+  # A server of this prefix left by a run outside this one (a benchmark, a program started by hand)
+  # would start the tests' Wine services in its own namespaces: their pings and mounts would miss
+  # the tests' loopback and mounts.
+  if rs_wine_server_running "$RAVELSTONE_WINEPREFIX"; then
+    echo "win32: a wineserver of $RAVELSTONE_WINEPREFIX runs from elsewhere; stopping it first"
+    (rs_wine_vars "$RAVELSTONE_WINEPREFIX" && rs_wine_stop)
+  fi
   rs_wine_start "$RAVELSTONE_WINEPREFIX" headless ||
     { echo "win32: setting up the Wine prefix failed; see $RAVELSTONE_WINEPREFIX.log"; stop_wine_and_xvfb; return 1; }
   start_desktop_keeper "$dir" || { stop_wine_and_xvfb; return 1; }
