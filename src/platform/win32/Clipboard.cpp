@@ -58,7 +58,7 @@ class OpenClipboard {
 }  // namespace
 
 bool Win32Clipboard::setText(std::uintptr_t owner, std::string_view text) {
-  const std::wstring wide = ::rs::platform::win32::Widen(text.substr(0, text.find('\0')));
+  const std::wstring wide = Widen(text.substr(0, text.find('\0')));
   // Made before the clipboard is touched: a failure leaves it as it was.
   ClipboardMemory unicode((wide.size() + 1) * sizeof(wchar_t));
   if (!unicode || !unicode.fill([&](void* at) {

@@ -71,7 +71,7 @@ std::optional<int> ShowPopupMenu(HWND owner, POINT at, std::span<const PopupItem
     std::string caption(item.caption);
     if (!item.keys.empty()) caption.append("\t").append(item.keys);
     ::AppendMenuW(menu.get(), MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), static_cast<UINT_PTR>(item.id),
-                  ::rs::platform::win32::Widen(caption).c_str());
+                  Widen(caption).c_str());
   }
   // The chosen id comes back here rather than as a WM_COMMAND the window would have to tell apart.
   const BOOL chosen = ::TrackPopupMenu(menu.get(), TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD |

@@ -8,8 +8,6 @@
 
 namespace rs::platform::win32 {
 
-using ::rs::platform::win32::Narrow;
-using ::rs::platform::win32::Widen;
 
 namespace {
 // Room for a long path, and for whatever the user types into the name box.
@@ -18,8 +16,8 @@ constexpr std::size_t kFileBufferSize = 32 * 1024;
 
 int Win32MessageBox::show(std::string_view text, int code, std::optional<std::string_view> title,
                           std::uintptr_t owner) {
-  const std::wstring body = ::rs::platform::win32::Widen(text);
-  const std::wstring caption = ::rs::platform::win32::Widen(title ? *title : kAppTitle);
+  const std::wstring body = Widen(text);
+  const std::wstring caption = Widen(title ? *title : kAppTitle);
   // Above its owner, which it disables while it is up. Without one it is task-modal, so every
   // window of the program is disabled all the same.
   const UINT modality = owner ? MB_APPLMODAL : MB_TASKMODAL;

@@ -13,8 +13,6 @@
 
 namespace rs::platform::win32 {
 
-using ::rs::platform::win32::Narrow;
-using ::rs::platform::win32::Widen;
 
 FileError FileErrorFromWin32(unsigned long error) {
   switch (error) {

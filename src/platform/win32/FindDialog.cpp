@@ -29,7 +29,7 @@ void FindDialog::open(HWND owner, std::string_view text, bool matchCase, bool do
     ::DestroyWindow(other);
   }
   // As much of the text as the dialog's field holds, never half a surrogate pair.
-  const std::wstring wide = ::rs::platform::win32::Widen(text);
+  const std::wstring wide = Widen(text);
   std::size_t n = std::min(wide.size(), std::size(findWhat_) - 1);
   if (n < wide.size() && n > 0 && IS_HIGH_SURROGATE(wide[n - 1])) --n;
   wide.copy(findWhat_, n);
@@ -54,7 +54,7 @@ std::optional<LRESULT> FindDialog::ownerMessage(HWND owner, WindowEvents& events
     return 0;
   }
   if (find.Flags & FR_FINDNEXT)
-    events.onFind(::rs::platform::win32::Narrow(find.lpstrFindWhat), (find.Flags & FR_MATCHCASE) != 0,
+    events.onFind(Narrow(find.lpstrFindWhat), (find.Flags & FR_MATCHCASE) != 0,
                   (find.Flags & FR_DOWN) != 0);
   return 0;
 }

@@ -7,8 +7,6 @@
 
 namespace rs::platform::win32 {
 
-using ::rs::platform::win32::Narrow;
-using ::rs::platform::win32::Widen;
 
 void WindowText::setText(std::string_view text) { ::SetWindowTextW(hwnd_, Widen(text).c_str()); }
 

@@ -13,7 +13,6 @@ namespace rs::platform::win32 {
 
 namespace {
 
-using ::rs::platform::win32::Widen;
 
 // A fixed single border with a minimise box: nothing reacts to a change of size.
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;

@@ -10,7 +10,6 @@ namespace rs::platform::win32 {
 
 namespace {
 
-using ::rs::platform::win32::Widen;
 
 constexpr int kTextId = 100;
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;

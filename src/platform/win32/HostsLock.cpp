@@ -9,8 +9,6 @@
 
 namespace rs::platform::win32 {
 
-using ::rs::platform::win32::Narrow;
-using ::rs::platform::win32::Widen;
 
 namespace {
 

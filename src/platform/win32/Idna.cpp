@@ -69,11 +69,11 @@ std::optional<std::string> AsciiForm(std::wstring_view name, bool nonTransitiona
 }
 
 std::optional<std::string> Win32Idna::toAscii(std::string_view name) {
-  return AsciiForm(::rs::platform::win32::Widen(name), false);
+  return AsciiForm(Widen(name), false);
 }
 
 std::optional<std::string> Win32Idna::toAsciiNonTransitional(std::string_view name) {
-  return AsciiForm(::rs::platform::win32::Widen(name), true);
+  return AsciiForm(Widen(name), true);
 }
 
 }  // namespace rs::platform::win32

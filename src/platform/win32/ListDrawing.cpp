@@ -39,7 +39,7 @@ long long Lay(HDC dc, std::wstring_view text, Each&& each) {
 
 }  // namespace
 
-std::wstring ShownRow(std::string_view row) { return ::rs::platform::win32::Widen(row.substr(0, row.find('\0'))); }
+std::wstring ShownRow(std::string_view row) { return Widen(row.substr(0, row.find('\0'))); }
 
 int TabWidth(HDC dc) {
   TEXTMETRICW metrics{};

@@ -10,8 +10,6 @@
 
 namespace rs::platform::win32 {
 
-using ::rs::platform::win32::Narrow;
-using ::rs::platform::win32::Widen;
 
 namespace {
 

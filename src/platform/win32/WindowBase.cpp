@@ -57,7 +57,7 @@ void WindowBase::create(DWORD exStyle, DWORD style, std::string_view caption, co
   }();
   if (!registered) throw std::runtime_error("cannot register the window class");
   // The procedure binds the object at WM_NCCREATE, the first message the window gets.
-  HWND hwnd = ::CreateWindowExW(exStyle, kClassName, ::rs::platform::win32::Widen(caption).c_str(), style, rect.left,
+  HWND hwnd = ::CreateWindowExW(exStyle, kClassName, Widen(caption).c_str(), style, rect.left,
                                 rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, menu, Instance(),
                                 this);
   if (!hwnd) throw std::runtime_error("cannot create the window \"" + std::string(caption) + "\"");
