@@ -89,9 +89,9 @@ std::string NameRefusal(const hosts::SiteNames& names) {
 std::string EarlierLineText(const hosts::EarlierLine& earlier, platform::CodePage& codePage) {
   const std::string number = std::to_string(earlier.line + 1);
   // The line as the editor would show it; a quote cut at its length ends in "...".
-  const bool cut = earlier.text.size() == hosts::kShownLine + 3 && earlier.text.ends_with("...");
   const std::string quoted =
-      cut ? hosts::DecodeQuotedLine(codePage, std::string_view(earlier.text).substr(0, hosts::kShownLine), true) + "..."
+      earlier.cut
+          ? hosts::DecodeQuotedLine(codePage, std::string_view(earlier.text).substr(0, hosts::kShownLine), true) + "..."
           : hosts::DecodeQuotedLine(codePage, earlier.text, false);
   return "Site added, but line " + number + " of the hosts file comes before it and gives " + earlier.name +
          " another IP number:\n\n" + quoted + "\n\nThat earlier line is the one answered for " +

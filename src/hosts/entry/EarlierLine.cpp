@@ -1,5 +1,7 @@
 #include "hosts/entry/EarlierLine.h"
 
+#include <utility>
+
 #include "hosts/lines/ByteSearch.h"
 #include "hosts/entry/EntryCheck.h"
 
@@ -18,9 +20,9 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Shown(std::string_view line) {
-  if (line.size() <= kShownLine) return std::string(line);
-  return std::string(line.substr(0, kShownLine)) + "...";
+EarlierLine Quoted(std::uint64_t index, std::string_view line, std::string name) {
+  if (line.size() <= kShownLine) return {index, std::string(line), std::move(name)};
+  return {index, std::string(line.substr(0, kShownLine)) + "...", std::move(name), true};
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ bool EarlierLineFinder::Counts(std::string_view number) const {
 
 void EarlierLineFinder::Given(std::uint64_t index, std::string_view line, std::string_view number,
                               std::string_view name) {
-  if (Counts(number)) found_ = EarlierLine{index, Shown(line), std::string(name)};
+  if (Counts(number)) found_ = Quoted(index, line, std::string(name));
 }
 
 const std::string* EarlierLineFinder::NameGivenElsewhere(std::string_view line) const {
@@ -107,13 +109,13 @@ void EarlierLineFinder::Piece(std::string_view piece) {
 
 void EarlierLineFinder::EndAnyLine(std::uint64_t line, std::string_view last) {
   if (!inPieces_) {
-    if (const auto* name = NameGivenElsewhere(last)) found_ = EarlierLine{line, Shown(last), *name};
+    if (const auto* name = NameGivenElsewhere(last)) found_ = Quoted(line, last, *name);
     return;
   }
   Reduce(last);
   if (const auto* name = NameGivenElsewhere(reduced_)) {
     const std::string_view shown(shown_);
-    found_ = EarlierLine{line, Shown(shown), *name};
+    found_ = Quoted(line, shown, *name);
   }
   inPieces_ = false;
   reduced_.clear();

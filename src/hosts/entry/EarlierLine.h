@@ -19,8 +19,9 @@ namespace rs::hosts {
 
 struct EarlierLine {
   std::uint64_t line = 0;  // counted as the editor lists them, from 0
-  std::string text;        // the line, its first kShownLine bytes, "..." after them when longer
+  std::string text;        // the line, its first kShownLine bytes, "..." after them when `cut`
   std::string name;        // the new name it gives another IP number
+  bool cut = false;        // the line was longer than kShownLine bytes
 };
 
 inline constexpr std::size_t kShownLine = 200;
