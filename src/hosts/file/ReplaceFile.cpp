@@ -103,10 +103,13 @@ std::optional<std::string> BytesPast(platform::FileSystem& files, const std::str
   return past;
 }
 
-// Whether the backup is a second name of the old file, so what reaches the old file can be read there.
-bool OldFileAt(platform::FileSystem& files, const std::string& backup, const platform::FileId& old) {
-  const auto kept = files.stat(backup);
-  return kept && kept->id == old;
+// The backup's stat where it is a second name of the old file, so what reaches the old file can be
+// read there; nothing otherwise.
+std::optional<platform::FileStat> OldFileAt(platform::FileSystem& files, const std::string& backup,
+                                            const platform::FileId& old) {
+  auto kept = files.stat(backup);
+  if (!kept || kept->id != old) return std::nullopt;
+  return kept;
 }
 
 // What another program appended to the old file between the last look and the replace, found
@@ -114,8 +117,8 @@ bool OldFileAt(platform::FileSystem& files, const std::string& backup, const pla
 // the new file stands for, appended once to the new file. Best done, never a failure of the save.
 void AppendLate(platform::FileSystem& files, const std::string& backup, const platform::FileId& old,
                 std::uint64_t accounted, const std::string& target) {
-  const auto kept = files.stat(backup);
-  if (!kept || kept->id != old || kept->size <= accounted) return;
+  const auto kept = OldFileAt(files, backup, old);
+  if (!kept || kept->size <= accounted) return;
   const auto late = BytesPast(files, backup, accounted);
   if (!late || late->empty()) return;
   auto appending = files.openAppend(target);
@@ -267,7 +270,7 @@ ReplaceResult ReplaceFileContents(platform::FileSystem& files, const std::string
   if (last.stillAsRead && !last.stillAsRead()) {
     // Only grown: what was appended is carried over below, through the backup.
     const bool carried = last.accounted && last.onlyGrew && done.backupResult == BackupResult::Made &&
-                         OldFileAt(files, done.backup, oldId) && last.onlyGrew();
+                         OldFileAt(files, done.backup, oldId).has_value() && last.onlyGrew();
     if (!carried) return ReplaceResult::Changed;
   }
   const auto replaced = files.replace(temp.path, target);
