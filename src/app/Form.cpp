@@ -54,12 +54,23 @@ void Application::endProgram() {
   windows_.endProgram();
 }
 
-void Application::noteUnloaded(std::unique_ptr<platform::NativeWindow> window) {
+void Application::noteUnloaded(const Form& form, std::unique_ptr<platform::NativeWindow> window) {
   --loaded_;
   window->hide();
   if (depth_ > 0) {
-    retired_.push_back(std::move(window));
+    retired_.push_back({&form, std::move(window)});
   }
+}
+
+std::unique_ptr<platform::NativeWindow> Application::takeBack(const Form& form) {
+  for (auto it = retired_.begin(); it != retired_.end(); ++it) {
+    if (it->form != &form) continue;
+    if (!it->window->reset()) return nullptr;
+    auto window = std::move(it->window);
+    retired_.erase(it);
+    return window;
+  }
+  return nullptr;
 }
 
 Form::Form(Application& app, const platform::WindowSpec& spec) : app_(app), spec_(spec) {}
@@ -70,7 +81,10 @@ void Form::Load() {
   if (window_ || loading_) return;
   loading_ = true;
   const platform::ScopeGuard reset([this] { loading_ = false; });
-  auto window = app_.windows().create(spec_, *this);
+  // Edit file unloads the main window and, as the editor loads, loads it again: under Wine,
+  // making it anew and destroying the old one took 20 ms of the switch, making it as new 5 ms.
+  auto window = app_.takeBack(*this);
+  if (!window) window = app_.windows().create(spec_, *this);
   BindControls(*window);
   window_ = std::move(window);
   app_.noteLoaded();
@@ -89,7 +103,7 @@ void Form::Hide() {
 void Form::Unload() {
   if (!window_) return;
   UnbindControls();
-  app_.noteUnloaded(std::move(window_));
+  app_.noteUnloaded(*this, std::move(window_));
 }
 
 bool Form::Visible() const { return window_ && window_->visible(); }

@@ -39,7 +39,10 @@ class Application {
  private:
   friend class Form;
   void noteLoaded() { ++loaded_; }
-  void noteUnloaded(std::unique_ptr<platform::NativeWindow> window);
+  void noteUnloaded(const Form& form, std::unique_ptr<platform::NativeWindow> window);
+  // The form's window unloaded in the handler still running, made as new; none when there is none
+  // or it cannot be.
+  std::unique_ptr<platform::NativeWindow> takeBack(const Form& form);
 
   platform::WindowSystem& windows_;
   platform::MessageBox& messageBox_;
@@ -48,8 +51,12 @@ class Application {
   const Form* source_ = nullptr;  // the form whose event the outermost handler serves
   bool ended_ = false;
   // Windows unloaded inside a handler are freed once the handler is done: the handler may be
-  // running inside that very window's procedure.
-  std::vector<std::unique_ptr<platform::NativeWindow>> retired_;
+  // running inside that very window's procedure. Until then, their form may take them back.
+  struct Retired {
+    const Form* form;
+    std::unique_ptr<platform::NativeWindow> window;
+  };
+  std::vector<Retired> retired_;
 };
 
 class Form : private platform::WindowEvents {

@@ -209,6 +209,13 @@ class NativeWindow {
 
   // Opaque handle that the shell and help ports accept as owner.
   virtual std::uintptr_t handle() const = 0;
+
+  // Makes the window, hidden, as its layout made it: each control's text the layout's, lists
+  // empty, no timer, no Find dialog, no focus kept, placed where a new one opens. A form loaded
+  // again within the command that unloaded it takes its window back this way, for less than
+  // destroying it and making another. False, and nothing promised, when it cannot (a minimised
+  // window): the form then makes a new one.
+  virtual bool reset() = 0;
 };
 
 class WindowSystem {

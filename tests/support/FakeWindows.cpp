@@ -80,6 +80,20 @@ FakeWindow::FakeWindow(FakeWindowSystem& system, const platform::WindowSpec& spe
 
 FakeWindow::~FakeWindow() { std::erase(system_.live_, this); }
 
+bool FakeWindow::reset() {
+  visible_ = false;
+  caption_ = spec_.caption;
+  for (const auto& c : spec_.controls) {
+    if (c.kind == platform::ControlKind::ListBox) fakeList(c.id).clear();
+    else textOf(c.id).setText(c.caption);
+  }
+  timer.reset();
+  findOpen_ = false;
+  focus_ = 0;
+  menuChoice_.reset();
+  return true;
+}
+
 const platform::ControlSpec& FakeWindow::control(int id) const {
   for (const auto& c : spec_.controls)
     if (c.id == id) return c;

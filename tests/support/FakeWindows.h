@@ -85,6 +85,7 @@ class FakeWindow final : public platform::NativeWindow {
   void openFind(std::string_view text, bool matchCase, bool down) override;
   std::optional<int> popupMenu(std::span<const platform::PopupItem> items) override;
   std::uintptr_t handle() const override { return handle_; }
+  bool reset() override;
 
   // What a person sees of a control, by its id: a field's, label's or button's text.
   std::string text(int id) const;

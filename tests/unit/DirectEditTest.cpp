@@ -83,8 +83,9 @@ TEST_F(DirectEditWindow, EditFileAndManualEditSwitchWindowsAndRunTheStartUpBehin
     EXPECT_EQ(editor.caption(), test::kEditorCaption);
     EXPECT_EQ(q.directEdit.FilePath(), path);
     EXPECT_EQ(editor.items(id::List1), Items{"a"});
-    // The main window was unloaded and made again, hidden, by the editor reading its field.
-    EXPECT_EQ(q.windows.created, created + 2);
+    // The main window was unloaded and loaded again, hidden, by the editor reading its field: in
+    // the window it had, made as new, so only the editor's is made.
+    EXPECT_EQ(q.windows.created, created + 1);
     ASSERT_TRUE(q.MainLoaded());
     EXPECT_FALSE(q.MainWindow().visible());
     EXPECT_EQ(q.MainWindow().text(main_id::SiteAddressT), "");
@@ -94,7 +95,7 @@ TEST_F(DirectEditWindow, EditFileAndManualEditSwitchWindowsAndRunTheStartUpBehin
     EXPECT_TRUE(q.MainWindow().visible());
     EXPECT_EQ(q.MainWindow().text(main_id::SiteAddressT), "");
     EXPECT_EQ(q.MainWindow().text(main_id::IPnumberT), "");
-    EXPECT_EQ(q.windows.created, created + 2) << "showing the loaded main window makes no new one";
+    EXPECT_EQ(q.windows.created, created + 1) << "showing the loaded main window makes no new one";
     EXPECT_FALSE(q.windows.ended);
   }
 }

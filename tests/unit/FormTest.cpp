@@ -88,6 +88,7 @@ class HandingOnWindows final : public platform::WindowSystem {
 
   test::FakeWindowSystem fakes;
   std::function<void()> onGone;
+  bool canReset = true;
 
  private:
   class Window final : public platform::NativeWindow {
@@ -113,6 +114,7 @@ class HandingOnWindows final : public platform::WindowSystem {
       return fake_->popupMenu(items);
     }
     std::uintptr_t handle() const override { return fake_->handle(); }
+    bool reset() override { return system_.canReset && fake_->reset(); }
 
    private:
     HandingOnWindows& system_;
@@ -139,6 +141,47 @@ TEST(FormWindows, AWindowUnloadedInAHandlerGoesOnceWhenItsGoingActivatesAnother)
   EXPECT_EQ(second.activations, 1);
   EXPECT_EQ(windows.fakes.find(app::RavelstoneLayout()), nullptr);
   windows.onGone = nullptr;
+}
+
+// Unloaded and loaded again by one handler, as Edit file does to the main window, a form takes its
+// window back as new; never another form's, never once the handler is done, and a window that
+// cannot be made as new goes, and a new one is made.
+TEST(FormWindows, AFormLoadedAgainInTheHandlerThatUnloadedItTakesItsWindowBackAsNew) {
+  for (const bool canReset : {true, false}) {
+    SCOPED_TRACE(canReset ? "reset" : "cannot reset");
+    HandingOnWindows windows;
+    windows.canReset = canReset;
+    test::ScriptedMessageBox box;
+    app::Application application(windows, box);
+    TestForm<id::SiteAddressT> main(application);
+    TestForm<app::direct_edit_ids::Text1> editor(application, app::DirectEditLayout());
+    main.Show();
+    main.Field().setText("typed");
+    windows.fakes.get(app::RavelstoneLayout()).startTimer(std::chrono::milliseconds(5));
+    const std::uintptr_t before = main.Handle();
+    int gone = 0;
+    windows.onGone = [&] { ++gone; };
+    main.onCommand = [&] {
+      main.Unload();
+      editor.Show();
+      EXPECT_EQ(main.Field().text(), "") << "loaded again, as new";
+      EXPECT_EQ(main.Handle() == before, canReset);
+    };
+    windows.fakes.get(app::RavelstoneLayout()).click(id::Clear);
+    EXPECT_EQ(main.loads, 2);
+    EXPECT_EQ(gone, canReset ? 0 : 1) << "the window not taken back goes after the handler";
+    auto& window = windows.fakes.get(app::RavelstoneLayout());
+    EXPECT_FALSE(window.visible());
+    EXPECT_FALSE(window.timer) << "no timer of the old load";
+
+    // Unloaded outside a handler, the window goes at once, and the next load makes another.
+    gone = 0;
+    editor.Unload();
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(editor.Field().text(), "");
+    EXPECT_EQ(windows.fakes.created, canReset ? 3 : 4);
+    windows.onGone = nullptr;
+  }
 }
 
 }  // namespace

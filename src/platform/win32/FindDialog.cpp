@@ -23,11 +23,7 @@ void FindDialog::open(HWND owner, std::string_view text, bool matchCase, bool do
     ::SetActiveWindow(dialog_);
     return;
   }
-  if (dialog_) {
-    HWND other = dialog_;
-    dialog_ = owner_ = nullptr;
-    ::DestroyWindow(other);
-  }
+  if (dialog_) closeFor(owner_);
   // As much of the text as the dialog's field holds, never half a surrogate pair.
   const std::wstring wide = Widen(text);
   std::size_t n = std::min(wide.size(), std::size(findWhat_) - 1);
@@ -61,6 +57,13 @@ std::optional<LRESULT> FindDialog::ownerMessage(HWND owner, WindowEvents& events
 
 void FindDialog::ownerGone(HWND owner) {
   if (owner == owner_) dialog_ = owner_ = nullptr;
+}
+
+void FindDialog::closeFor(HWND owner) {
+  if (!dialog_ || owner != owner_) return;
+  HWND dialog = dialog_;
+  dialog_ = owner_ = nullptr;
+  ::DestroyWindow(dialog);
 }
 
 bool FindDialog::takeKey(MSG& msg) { return dialog_ && ::IsDialogMessageW(dialog_, &msg); }

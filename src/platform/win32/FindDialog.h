@@ -28,6 +28,8 @@ class FindDialog {
 
   // `owner` is being destroyed, and the dialog it owns with it.
   void ownerGone(HWND owner);
+  // Closes the dialog when `owner` owns it.
+  void closeFor(HWND owner);
 
   // Offers the dialog a queued message; true when it took it as its own key.
   bool takeKey(MSG& msg);

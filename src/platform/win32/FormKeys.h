@@ -30,6 +30,8 @@ class FormKeys {
   void onActivate(HWND form, WPARAM wParam);            // WM_ACTIVATE
   void restoreFocus(HWND form);                         // WM_SETFOCUS
   void moveFocus(HWND form, WPARAM wParam, LPARAM lParam);  // WM_NEXTDLGCTL
+  // As a new form: no control to give the focus back to.
+  void forgetFocus() { focus_ = nullptr; }
 
  private:
   bool accessKey(MSG& msg);

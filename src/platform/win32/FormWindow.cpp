@@ -49,10 +49,15 @@ RECT Centred(int width, int height) {
 }  // namespace
 
 FormWindow::FormWindow(const WindowSpec& spec, WindowEvents& events, FindDialog& find)
-    : events_(events), find_(find), lines_(spec.lines.begin(), spec.lines.end()), keys_(spec.controls, controls_) {
+    : events_(events),
+      find_(find),
+      lines_(spec.lines.begin(), spec.lines.end()),
+      caption_(Widen(spec.caption)),
+      keys_(spec.controls, controls_) {
   createFrame(spec);
   try {
     controls_ = CreateControls(hwnd(), spec.controls);
+    for (const ControlSpec& c : spec.controls) texts_.push_back(Widen(c.caption));
     for (auto& c : controls_)
       if (c.list) lists_.push_back(c.list.get());
     createShortcuts(spec);
@@ -77,6 +82,39 @@ void FormWindow::release() {
 void FormWindow::show() {
   ::ShowWindow(hwnd(), SW_SHOW);
   ::UpdateWindow(hwnd());
+}
+
+bool FormWindow::reset() {
+  if (::IsIconic(hwnd())) return false;
+  ::ShowWindow(hwnd(), SW_HIDE);
+  ::KillTimer(hwnd(), 1);
+  find_.closeFor(hwnd());
+  keys_.forgetFocus();
+  menuAsked_ = false;
+  ::SetWindowTextW(hwnd(), caption_.c_str());
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    const FormControl& c = controls_[i];
+    ::EnableWindow(c.hwnd, TRUE);
+    if (c.list) {
+      c.list->clear();
+      continue;
+    }
+    ::SetWindowTextW(c.hwnd, texts_[i].c_str());
+    if (c.kind == ControlKind::TextField || c.kind == ControlKind::HiddenTextField) {
+      ::SendMessageW(c.hwnd, EM_SETSEL, 0, 0);
+      ::SendMessageW(c.hwnd, EM_EMPTYUNDOBUFFER, 0, 0);
+      ::SendMessageW(c.hwnd, EM_SETMODIFY, FALSE, 0);
+    } else if (c.kind == ControlKind::Button) {
+      // The keys may have made it the default button while it had the focus.
+      ::SendMessageW(c.hwnd, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
+    }
+  }
+  // Where a new window opens: centred, in its own size.
+  RECT frame{};
+  ::GetWindowRect(hwnd(), &frame);
+  const RECT centred = Centred(frame.right - frame.left, frame.bottom - frame.top);
+  ::SetWindowPos(hwnd(), nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
 }
 
 void FormWindow::setCaption(std::string_view text) { ::SetWindowTextW(hwnd(), Widen(text).c_str()); }

@@ -38,6 +38,7 @@ class FormWindow final : public NativeWindow, public WindowBase {
   void openFind(std::string_view text, bool matchCase, bool down) override;
   std::optional<int> popupMenu(std::span<const PopupItem> items) override;
   std::uintptr_t handle() const override { return reinterpret_cast<std::uintptr_t>(hwnd()); }
+  bool reset() override;
 
   bool handleKey(MSG& msg) override { return placedKey(msg) || keys_.handleKey(msg); }
   bool handleShortcut(MSG& msg) override;
@@ -58,7 +59,9 @@ class FormWindow final : public NativeWindow, public WindowBase {
   WindowEvents& events_;
   FindDialog& find_;
   std::vector<LineSpec> lines_;
+  std::wstring caption_;                // the layout's, for reset()
   std::vector<FormControl> controls_;  // in tab order
+  std::vector<std::wstring> texts_;    // the layout's text of each, for reset()
   std::vector<OwnerDataList*> lists_;  // those of them that are lists
   FormKeys keys_;
   std::vector<int> menuIds_;

@@ -125,8 +125,7 @@ TEST_F(DirectEdit, ListsTheFileAndSavesTheChangedLinesInTheFilesOwnLineEnd) {
     EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{editor}) << "no message, and the editor stays";
 
     Click(Item(editor, edit_ids::Exit));
-    // The window that comes back is not the one Edit file unloaded, but the one the editor's
-    // load made anew, hidden.
+    // The window that comes back is the one the editor's load loaded anew, hidden.
     main = program->MainWindow();
     EXPECT_EQ(program->VisibleWindows(), std::vector<HWND>{main});
     EXPECT_EQ(Field(main, ids::SiteAddressT), "");

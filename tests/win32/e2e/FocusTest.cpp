@@ -89,12 +89,23 @@ TEST_F(Focus, StartWithARememberedPathLeavesTheMainWindowActiveWithSiteAddressFo
 TEST_F(Focus, EditFileThenExitByKeyboardGivesEachWindowItsFirstControl) {
   Start();
   ExpectActiveWithFocusOn(main, ids::SiteAddressT);
+  RECT opened{};
+  GetWindowRect(main, &opened);
+  SetWindowPos(main, nullptr, opened.left + 40, opened.top + 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  ExpectActiveWithFocusOn(main, ids::SiteAddressT);
   // Alt+E twice reaches Edit file (Exit shares the key), Enter presses it.
   TypeKeys("alt+e alt+e Return");
   LeaveTheEditorByKeyboard(program->EditorWindow());
 
-  // The main window was unloaded and loaded anew: its first control has the focus again.
+  // The main window was unloaded and loaded anew: its first control has the focus again, Edit
+  // file is no longer the default button it was while it had the focus, and the window stands
+  // where a new one opens.
   ExpectActiveWithFocusOn(main, ids::SiteAddressT);
+  EXPECT_EQ(GetWindowLongA(Item(main, ids::EditFile), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  RECT now{};
+  GetWindowRect(main, &now);
+  EXPECT_EQ(now.left, opened.left);
+  EXPECT_EQ(now.top, opened.top);
   TypeIntoSiteAddress();
 }
 
