@@ -86,25 +86,30 @@ void FormWindow::show() {
 
 bool FormWindow::reset() {
   if (::IsIconic(hwnd())) return false;
-  ::ShowWindow(hwnd(), SW_HIDE);
+  // Only what differs is set: under Wine most of these calls are a round trip to its server.
+  const auto setText = [](HWND w, const std::wstring& text) {
+    if (Widen(WindowText::Of(w)) != text) ::SetWindowTextW(w, text.c_str());
+  };
+  if (::IsWindowVisible(hwnd())) ::ShowWindow(hwnd(), SW_HIDE);
   ::KillTimer(hwnd(), 1);
   find_.closeFor(hwnd());
   keys_.forgetFocus();
   menuAsked_ = false;
-  ::SetWindowTextW(hwnd(), caption_.c_str());
+  setText(hwnd(), caption_);
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     const FormControl& c = controls_[i];
-    ::EnableWindow(c.hwnd, TRUE);
+    if (!::IsWindowEnabled(c.hwnd)) ::EnableWindow(c.hwnd, TRUE);
     if (c.list) {
       c.list->clear();
       continue;
     }
-    ::SetWindowTextW(c.hwnd, texts_[i].c_str());
+    setText(c.hwnd, texts_[i]);
     if (c.kind == ControlKind::TextField || c.kind == ControlKind::HiddenTextField) {
       ::SendMessageW(c.hwnd, EM_SETSEL, 0, 0);
       ::SendMessageW(c.hwnd, EM_EMPTYUNDOBUFFER, 0, 0);
       ::SendMessageW(c.hwnd, EM_SETMODIFY, FALSE, 0);
-    } else if (c.kind == ControlKind::Button) {
+    } else if (c.kind == ControlKind::Button &&
+               (::GetWindowLongW(c.hwnd, GWL_STYLE) & BS_TYPEMASK) != BS_PUSHBUTTON) {
       // The keys may have made it the default button while it had the focus.
       ::SendMessageW(c.hwnd, BM_SETSTYLE, BS_PUSHBUTTON, FALSE);
     }
@@ -113,7 +118,8 @@ bool FormWindow::reset() {
   RECT frame{};
   ::GetWindowRect(hwnd(), &frame);
   const RECT centred = Centred(frame.right - frame.left, frame.bottom - frame.top);
-  ::SetWindowPos(hwnd(), nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (centred.left != frame.left || centred.top != frame.top)
+    ::SetWindowPos(hwnd(), nullptr, centred.left, centred.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
 
