@@ -370,6 +370,29 @@ TEST(HostsLines, ReadsToTheEndWhateverTheSizeSaysAndRefusesAFileTooLargeToHold) 
   EXPECT_EQ(test::ReadBytes(f.hosts), "a\r\n");
 }
 
+// The index takes its size from a guess at a few samples of the file: where the samples hold
+// far fewer lines than the rest, or far more, every line is still there, once and in order.
+TEST(HostsLines, IndexesEveryLineWhereTheFileIsUnlikeItsSamples) {
+  // Samples of 16 KB at each 32nd of the file: here the first half of each 32nd.
+  constexpr std::size_t kPart = std::size_t{32} << 10, kHalf = kPart / 2;
+  const std::string longLine = std::string(kHalf - 2, 'x') + "\r\n";
+  for (const bool samplesSparse : {true, false}) {
+    std::string text;
+    for (int part = 0; part < 32; ++part) {
+      text += samplesSparse ? longLine : std::string(kHalf, '\n');
+      text += samplesSparse ? std::string(kHalf, '\n') : longLine;
+    }
+    text += "last";
+    Folder f;
+    test::WriteBytes(f.hosts, text);
+    hosts::HostsLines lines;
+    ASSERT_EQ(hosts::LoadLines(lines, f.files, f.hosts), LoadResult::Read);
+    const Texts model = ModelTexts(text);
+    ASSERT_EQ(lines.Size(), model.size());
+    for (std::size_t i = 0; i < model.size(); ++i) ASSERT_EQ(lines.Line(i), model[i]) << "line " << i;
+  }
+}
+
 TEST(HostsLines, NotesTheLongestLinesAsReadAndFollowsThemThroughDeletes) {
   // The model: lines by length, longest first, the earlier of equal ones first; empty lines never.
   const auto longest = [](const Texts& texts) {

@@ -1,5 +1,5 @@
 // The one splitter that the line store, the merge and Add's scan all rest on, against the model
-// of how a hosts file splits; and the count the load takes its index's size from.
+// of how a hosts file splits; and the count the index guesses its size from.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -45,7 +45,7 @@ void ExpectModel(const std::string& text) {
     if (*p == '\n' || (*p == '\r' && (p + 1 == end || p[1] != '\n'))) ++words;
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++words;
   EXPECT_EQ(words, model.size()) << testing::PrintToString(text);
-  // Counted chunk by chunk, as the load reads: never fewer than there are.
+  // Counted piece by piece, as the index guesses its size from samples: never fewer than there are.
   for (const std::size_t chunk : {1, 7, 16, 17}) {
     std::size_t counted = 0;
     for (std::size_t at = 0; at < text.size(); at += chunk)

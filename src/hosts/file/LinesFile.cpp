@@ -5,7 +5,6 @@
 #include <memory>
 #include <new>
 
-#include "hosts/lines/LineSplit.h"
 #include "hosts/lines/LinesBuffer.h"
 
 namespace rs::hosts {
@@ -28,7 +27,7 @@ LoadResult OpenFailure(platform::FileError error) {
 
 // Reads the file on to its end into `read`, growing it as it must; with `count`, counting the lines
 // on the way. Throws TooLargeFile or std::bad_alloc; a failed read leaves `read` empty.
-void ReadOn(platform::File& file, FileBytes& read, bool count) {
+void ReadOn(platform::File& file, FileBytes& read) {
   for (;;) {
     if (read.capacity - read.size <= kEndRoom) {
       const std::uint64_t grown =
@@ -47,10 +46,6 @@ void ReadOn(platform::File& file, FileBytes& read, bool count) {
       return;
     }
     if (*got == 0) break;
-    // Counted while the chunk is in the cache, so the index takes its size at once without a
-    // pass of its own over the whole buffer. A CR LF that two chunks share counts twice: the
-    // count is at least the lines, never below.
-    if (count) read.lines += CountLines(at, at + *got);
     read.size += *got;
   }
   read.result = LoadResult::Read;
@@ -78,7 +73,7 @@ FileBytes ReadWhole(platform::FileSystem& files, const std::string& path) {
   try {
     // The size is only a hint: the file may still grow or shrink, so the reading goes on to the end.
     read = Room(opened.file->size().value_or(0));
-    ReadOn(*opened.file, read, true);
+    ReadOn(*opened.file, read);
   } catch (const TooLargeFile&) {
     read = {};
     read.result = LoadResult::TooLarge;
@@ -142,7 +137,7 @@ FileAgainst ReadAgainst(platform::FileSystem& files, const std::string& path, co
     if (!past.empty()) std::memcpy(now.rest.bytes.get() + (parted - from), past.data(), past.size());
     now.rest.size = kept;
     if (!past.empty()) {
-      ReadOn(*opened.file, now.rest, false);
+      ReadOn(*opened.file, now.rest);
       if (now.rest.result != LoadResult::Read) {
         now.result = now.rest.result;
         now.rest = {};

@@ -35,7 +35,7 @@ LoadResult HostsLines::Adopt(FileBytes read) {
   size_ = read.size;
   capacity_ = read.capacity;
   try {
-    index_.Build(bytes_.get(), size_, read.lines);
+    index_.Build(bytes_.get(), size_);
   } catch (const std::bad_alloc&) {
     Clear();
     return LoadResult::TooLarge;

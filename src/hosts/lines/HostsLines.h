@@ -43,8 +43,6 @@ struct FileBytes {
   LoadResult result = LoadResult::NotOpened;
   std::unique_ptr<char[]> bytes;
   std::size_t size = 0, capacity = 0;
-  // At least how many lines the bytes hold, when counted as they were read; 0 when not.
-  std::size_t lines = 0;
 };
 
 // Where a line was changed, and how: what the list on screen must do to show it.

@@ -53,9 +53,8 @@ class LineIndex {
   // Room Build leaves for lines beyond those it found.
   static constexpr std::size_t kGrowth = 1024;
 
-  // Indexes the lines of bytes[0, size). `lines`, when not 0, is at least how many there are (a
-  // count taken while reading), which spares counting them first.
-  void Build(const char* bytes, std::size_t size, std::size_t lines = 0);
+  // Indexes the lines of bytes[0, size).
+  void Build(const char* bytes, std::size_t size);
   void Clear();
 
   std::size_t Size() const { return spans_.size(); }
@@ -86,6 +85,9 @@ class LineIndex {
   std::span<const std::size_t> Longest() const { return {longest_.data(), longest_.size()}; }
 
  private:
+  // Room for the rest of a buffer's lines, `taken` of its `size` bytes being indexed.
+  __attribute__((noinline)) void Grow(std::size_t taken, std::size_t size);
+
   std::vector<Span> spans_;
   std::string_view newEnd_ = "\r\n";
   std::vector<std::size_t> longest_;
