@@ -82,7 +82,7 @@ void Form::Load() {
   loading_ = true;
   const platform::ScopeGuard reset([this] { loading_ = false; });
   // Edit file unloads the main window and, as the editor loads, loads it again: under Wine,
-  // making it anew and destroying the old one took 20 ms of the switch, making it as new 5 ms.
+  // making it anew and destroying the old one took about 20 ms of the switch.
   auto window = app_.takeBack(*this);
   if (!window) window = app_.windows().create(spec_, *this);
   BindControls(*window);

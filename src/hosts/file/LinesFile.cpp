@@ -25,8 +25,8 @@ LoadResult OpenFailure(platform::FileError error) {
   return error == platform::FileError::NotFound ? LoadResult::NotFound : LoadResult::NotOpened;
 }
 
-// Reads the file on to its end into `read`, growing it as it must; with `count`, counting the lines
-// on the way. Throws TooLargeFile or std::bad_alloc; a failed read leaves `read` empty.
+// Reads the file on to its end into `read`, growing it as it must. Throws TooLargeFile or
+// std::bad_alloc; a failed read leaves `read` empty.
 void ReadOn(platform::File& file, FileBytes& read) {
   for (;;) {
     if (read.capacity - read.size <= kEndRoom) {

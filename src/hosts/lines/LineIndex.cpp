@@ -35,8 +35,8 @@ void LineIndex::Noted(const LineEnds& ends, const LongestLines& longest) {
 namespace {
 
 // About how many lines the bytes hold, from a few samples spread over them: counting them all
-// would be a pass of its own over the buffer, a tenth as long as reading it, and a hosts file's
-// lines are much alike throughout. The index grows where the guess falls short.
+// costs a fifteenth of reading them, and a hosts file's lines are much alike throughout. The index
+// grows where the guess falls short.
 constexpr std::size_t kSamples = 32;
 constexpr std::size_t kSampleBytes = std::size_t{16} << 10;
 std::size_t GuessLines(const char* bytes, std::size_t size) {

@@ -59,7 +59,7 @@ class FormWindow final : public NativeWindow, public WindowBase {
   WindowEvents& events_;
   FindDialog& find_;
   std::vector<LineSpec> lines_;
-  std::wstring caption_;                // the layout's, for reset()
+  std::wstring caption_;               // the layout's, for reset()
   std::vector<FormControl> controls_;  // in tab order
   std::vector<std::wstring> texts_;    // the layout's text of each, for reset()
   std::vector<OwnerDataList*> lists_;  // those of them that are lists
