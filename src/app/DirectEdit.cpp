@@ -42,12 +42,7 @@ constexpr std::size_t kShownConflicts = 3;
 std::string BothChanged(std::span<const hosts::MergeConflict> conflicts, hosts::LinesText& lines) {
   const auto shown = [&](const std::optional<std::string_view>& text) {
     if (!text) return std::string("(removed)");
-    std::string_view line = text->substr(0, text->find('\0'));
-    if (line.size() <= kShownText) return lines.Decode(line);
-    // Not inside a UTF-8 character.
-    std::size_t cut = kShownText;
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    return lines.Decode(line.substr(0, cut)) + "...";
+    return lines.Quote(text->substr(0, text->find('\0')), kShownText);
   };
   const auto sides = [&](const hosts::MergeConflict& conflict) {
     return "In the list: " + shown(conflict.ours) + "\r\nIn the file: " + shown(conflict.theirs);

@@ -154,6 +154,17 @@ TEST_F(TextAsWritten, TheBoxForALineBothChangedQuotesItAsShown) {
   EXPECT_EQ(w.items(id::List1)[1], "# café crème");
 }
 
+// Cut to 100 bytes: in the code page each byte is a letter, whatever its value.
+TEST_F(TextAsWritten, TheBoxCutsALongLineOfTheCodePageAtItsLength) {
+  Open("127.0.0.1 localhost\r\n# caf\xe9\r\n");
+  Change(1, "# café crème");
+  test::WriteBytes(hosts, "127.0.0.1 localhost\r\n# " + std::string(120, '\xa9') + "\r\n");
+  p.messageBox.expect(test::BothChanged(2, "# café crème", "# " + test::Repeated("©", 98) + "..."),
+                      test::kBothChangedCode, test::kAppTitle, platform::mb::kCancel);
+  Save();
+  EXPECT_TRUE(p.messageBox.done());
+}
+
 TEST_F(TextAsWritten, TextAnAnsiFileCannotHoldLeavesTheLineAndSaysSo) {
   const std::string file = "# caf\xe9\r\n127.0.0.1 localhost\r\n";
   auto& w = Open(file);

@@ -60,6 +60,16 @@ std::string LinesText::Decode(std::string_view bytes) {
   return DecodeLine(codePage_, Encoding(), bytes, false);
 }
 
+std::string LinesText::Quote(std::string_view bytes, std::size_t length) {
+  if (bytes.size() <= length) return Decode(bytes);
+  // In UTF-8 a character is at most four bytes; in the code page every byte is one.
+  std::size_t cut = length;
+  while (cut > 0 && length - cut < 3 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80 &&
+         Encoding() == TextEncoding::Utf8)
+    --cut;
+  return Decode(bytes.substr(0, cut)) + "...";
+}
+
 std::optional<std::string> LinesText::ForLine(std::size_t index, std::string_view text) {
   const bool bom = !BomOf(lines_, index).empty();
   if (IsAscii(text) && !bom) return std::string(text);

@@ -52,6 +52,8 @@ class LinesText {
   std::string_view Shown(std::size_t index);
   // Bytes of the file, as a box quoting them shows them.
   std::string Decode(std::string_view bytes);
+  // The same, cut to at most `length` bytes, never inside a UTF-8 character, with "..." where cut.
+  std::string Quote(std::string_view bytes, std::size_t length);
   // Text typed for line `index`, as its bytes; nothing when the file's code page cannot hold it.
   std::optional<std::string> ForLine(std::size_t index, std::string_view text);
 
