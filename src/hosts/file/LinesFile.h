@@ -13,7 +13,7 @@ namespace rs::hosts {
 
 enum class FileCheck { Unchanged, Changed, InUse };
 
-// Reads the file to its end, counting its lines on the way. On any failure nothing is kept, and
+// Reads the file to its end. On any failure nothing is kept, and
 // `result` says why.
 FileBytes ReadWhole(platform::FileSystem& files, const std::string& path);
 
